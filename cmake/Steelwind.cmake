@@ -1,0 +1,42 @@
+# A module is a static library made of every .cpp in its folder (an interface library while the
+# folder holds headers only). Modules that register components are linked whole, so that the
+# registrations in otherwise unreferenced files stay in the program.
+function(steelwind_module name dir)
+  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+  # Our own modules are always linked whole, so that every occurrence on a link line agrees.
+  set(public "")
+  foreach(dep ${ARG_PUBLIC})
+    if(dep MATCHES "^(engine_.*|steelwind_game)$")
+      get_target_property(dep_kind ${dep} TYPE)
+      if(NOT dep_kind STREQUAL "INTERFACE_LIBRARY")
+        set(dep "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+      endif()
+    endif()
+    list(APPEND public "${dep}")
+  endforeach()
+  set(ARG_PUBLIC ${public})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+    target_compile_definitions(${name} PUBLIC STEELWIND_CONTENT_DIR="${STEELWIND_CONTENT_DIR}"
+                                              STEELWIND_VERSION="${PROJECT_VERSION}")
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${name} INTERFACE ${ARG_PUBLIC})
+  endif()
+endfunction()
+
+# Links modules so that none of their objects is dropped.
+function(steelwind_link_whole target visibility)
+  foreach(lib ${ARGN})
+    get_target_property(kind ${lib} TYPE)
+    if(kind STREQUAL "INTERFACE_LIBRARY")
+      target_link_libraries(${target} ${visibility} ${lib})
+    else()
+      target_link_libraries(${target} ${visibility} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    endif()
+  endforeach()
+endfunction()
