@@ -1,0 +1,168 @@
+#pragma once
+
+// Sources of the built-in GLSL ES 3.00 shaders; included only by the GL backend.
+namespace engine::gl_shaders {
+
+// Vertex attribute locations shared by every program.
+enum Attribute : unsigned {
+    kPosition = 0,
+    kNormal = 1,
+    kUv = 2,
+    kColor = 3,
+    kModel = 4,        // 4 columns: 4..7
+    kNormalMatrix = 8, // 3 columns: 8..10
+};
+
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in mat3 iNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vShadowPosition;
+void main() {
+    vec4 world = iModel * vec4(aPosition, 1.0);
+    vWorldPosition = world.xyz;
+    vNormal = iNormalMatrix * aNormal;
+    vUv = aUv;
+    vShadowPosition = uLightViewProjection * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// LIT is defined for the lit variant.
+inline constexpr const char* kMeshFragment = R"(
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vShadowPosition;
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform vec3 uEmission;
+uniform float uGrayscale;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+
+float Shadow(float slope) {
+    if (uShadowStrength <= 0.0) return 1.0;
+    vec3 p = vShadowPosition.xyz / vShadowPosition.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float depth = p.z - uShadowTexel * (1.5 + 3.0 * slope);
+    float lit = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        vec2 offset = (vec2(float(i & 1), float(i >> 1)) - 0.5) * uShadowTexel * 1.5;
+        lit += texture(uShadowMap, vec3(p.xy + offset, depth));
+    }
+    return mix(1.0, lit * 0.25, uShadowStrength);
+}
+
+void main() {
+    vec4 base = uColor * texture(uMainTex, vUv);
+    float gray = clamp(uGrayscale - 1.0, 0.0, 1.0);
+    base.rgb = mix(base.rgb, vec3(dot(base.rgb, vec3(0.299, 0.587, 0.114))), gray);
+    vec3 color = base.rgb;
+#ifdef LIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float facing = dot(n, -uLightDirection);
+    float direct = max(facing, 0.0);
+    float shadow = facing > 0.0 ? Shadow(1.0 - facing) : 1.0;
+    color = base.rgb * (uAmbient + uLightColor * direct * shadow) + uEmission;
+#endif
+    float fog = exp(-uFogDensity * distance(vWorldPosition, uCameraPosition));
+    fragColor = vec4(mix(uFogColor, color, fog), base.a);
+}
+)";
+
+inline constexpr const char* kDynamicVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vWorldPosition;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vWorldPosition = aPosition;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kDynamicFragment = R"(
+precision highp float;
+in vec3 vWorldPosition;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+void main() {
+    vec4 c = uColor * texture(uMainTex, vUv) * vColor;
+    float fog = exp(-uFogDensity * distance(vWorldPosition, uCameraPosition));
+    fragColor = vec4(mix(uFogColor, c.rgb, fog), c.a);
+}
+)";
+
+inline constexpr const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+precision highp float;
+in vec2 vNdc;
+out vec4 fragColor;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform float uExponent;
+void main() {
+    vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    float t = pow(abs(dir.y), uExponent);
+    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, t) : mix(uHorizon, uBottom, t);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+inline constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 iModel;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * (iModel * vec4(aPosition, 1.0));
+}
+)";
+
+inline constexpr const char* kDepthFragment = R"(
+precision mediump float;
+void main() {}
+)";
+
+} // namespace engine::gl_shaders

@@ -1,0 +1,27 @@
+#include "engine/render/RenderDevice.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace engine {
+
+namespace {
+// Never destroyed, so assets released during static destruction still find it.
+std::vector<RenderDevice*>& LiveDevices() {
+    static auto* devices = new std::vector<RenderDevice*>();
+    return *devices;
+}
+} // namespace
+
+RenderDevice::RenderDevice() { LiveDevices().push_back(this); }
+
+RenderDevice::~RenderDevice() {
+    auto& devices = LiveDevices();
+    devices.erase(std::remove(devices.begin(), devices.end(), this), devices.end());
+}
+
+void RenderDevice::ReleaseEverywhere(ResourceKind kind, uint64_t serial) {
+    for (RenderDevice* device : LiveDevices()) device->Release(kind, serial);
+}
+
+} // namespace engine
