@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The key/value store of settings: a flat map from string keys to 32-bit ints, floats or strings,
+// kept in memory and written to progress.db (SQLite) when the game flushes it with Save().
+// It works in memory before Open and without one (tests, headless runs with no data dir).
+// Main thread only.
+class Prefs {
+public:
+    // Opens or creates the database and replaces what is in memory with every key it holds. An
+    // unreadable file is moved aside as "<name>.corrupt-N" and an empty store starts in its place;
+    // rows that make no sense are skipped. False (logged) when no database could be used: the
+    // store then starts empty and works in memory only.
+    static bool Open(const std::filesystem::path& dbFile);
+    // Flushes, then closes the database. The values stay readable in memory until the next Open.
+    static void Close();
+    static bool IsOpen();
+
+    // A Get of a missing key, or of a key stored under another kind, returns the default.
+    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+    // A Set replaces the key's value and kind.
+    static void SetInt(std::string_view key, int32_t value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+
+    // Writes every change since the last flush in one transaction: after a crash the file holds
+    // either all of it or none of it. True when nothing is left unwritten; false when no database
+    // is open, or when the write failed (logged) and the changes wait for the next flush.
+    static bool Save();
+};
+
+} // namespace engine
