@@ -45,6 +45,7 @@ public:
             go = GameObject::CreateAsleep("GameObject", scene_);
         }
         if (parent) go->transform()->SetParent(parent, false);
+        else roots_.push_back(go);
         if (node.contains("name")) go->name = String(node, "name", path);
         if (node.contains("tag")) go->tag = String(node, "tag", path);
         if (node.contains("layer")) {
@@ -57,7 +58,6 @@ public:
             if (!node["active"].is_boolean()) Fail(path, "", "active", "expected true or false");
             go->SetActive(node["active"].get<bool>());
         }
-        if (!parent) roots_.push_back(go);
         if (node.contains("transform")) tasks_.push_back({go->transform(), &node["transform"], path});
         if (node.contains("components")) AddComponents(go, node["components"], path);
         if (node.contains("children")) {

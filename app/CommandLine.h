@@ -1,0 +1,30 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+#include "engine/core/Log.h"
+
+// What the command line asks of the program (see the README for each flag).
+struct CommandLine {
+    std::filesystem::path dataDir;             // saves and logs
+    std::filesystem::path contentDir;          // the game's content/
+    bool headless = false;
+    bool autoplay = false;
+    bool autoplayIdle = false;                 // --autoplay=idle: taps the start menu, never throws
+    int levels = 0;                            // quit after this many ended levels; 0 = never
+    long long frames = 0;                      // quit after this many frames; 0 = never
+    int level = 0;                             // 1-based level to start at; 0 = the stored one
+    std::optional<double> fixedDt;             // every frame advances exactly this much, s
+    std::optional<uint64_t> seed;
+    std::filesystem::path screenshot;          // PNG of the last frame, written at exit
+    int width = 540, height = 960;             // window size, px
+    bool offline = false;
+    engine::LogLevel logLevel = engine::LogLevel::Warning;
+    bool help = false;
+    bool version = false;
+
+    // Parses argv; on a bad argument returns the reason.
+    static std::optional<std::string> Parse(const std::vector<std::string>& args, CommandLine& out);
+    static const char* Usage();
+};

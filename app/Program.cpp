@@ -1,0 +1,82 @@
+#include "app/Program.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/data/Assets.h"
+#include "engine/data/ContentLoader.h"
+#include "engine/store/Prefs.h"
+
+using namespace engine;
+
+Program::Program(const CommandLine& options) : options_(options) {}
+
+Program::~Program() {
+    if (!stopped_) Stop();
+}
+
+void Program::Start() {
+    std::error_code ec;
+    std::filesystem::create_directories(options_.dataDir, ec);
+    if (ec) throw std::runtime_error("cannot create the data folder " + options_.dataDir.string() + ": " + ec.message());
+    Log::SetConsoleLevel(options_.logLevel);
+    Log::OpenFile(options_.dataDir / "steelwind.log");
+    Log::Info("steelwind {} starting", STEELWIND_VERSION);
+
+    const uint64_t seed = options_.seed ? *options_.seed
+                                        : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Random::InitState(seed);
+    Log::Info("random seed {}", seed);
+
+    Application::persistentDataPath = options_.dataDir;
+    Application::isHeadless = options_.headless;
+    Application::quitAfterLevels = options_.levels;
+    if (options_.offline) Application::internetReachability = NetworkReachability::NotReachable;
+
+    Prefs::Open(options_.dataDir / "progress.db");
+    if (!std::filesystem::is_directory(options_.contentDir))
+        throw std::runtime_error("no content folder at " + options_.contentDir.string());
+    Assets::SetContentRoot(options_.contentDir);
+    ContentLoader::Install();
+    SceneManager::LoadSceneNow(SceneManager::BuildIndexOf("Game"));
+    lastFrame_ = std::chrono::steady_clock::now();
+}
+
+bool Program::Running() const {
+    if (Engine::quitRequested()) return false;
+    return options_.frames == 0 || framesRun_ < options_.frames;
+}
+
+float Program::NextFrameTime() {
+    if (options_.fixedDt) return static_cast<float>(*options_.fixedDt);
+    // Paces the loop to the target frame rate and measures the real time that passed.
+    using clock = std::chrono::steady_clock;
+    const auto target = std::chrono::duration<double>(1.0 / std::max(1, Application::targetFrameRate));
+    const auto due = lastFrame_ + std::chrono::duration_cast<clock::duration>(target);
+    if (clock::now() < due) std::this_thread::sleep_until(due);
+    const auto now = clock::now();
+    const float dt = std::chrono::duration<float>(now - lastFrame_).count();
+    lastFrame_ = now;
+    return dt;
+}
+
+void Program::Frame() {
+    Engine::Frame(NextFrameTime());
+    ++framesRun_;
+}
+
+void Program::RequestQuit() { Engine::Quit(); }
+
+void Program::Stop() {
+    stopped_ = true;
+    Engine::SendApplicationQuit();
+    Prefs::Close();
+    Engine::Reset();
+    Log::Info("steelwind stopped after {} frames", framesRun_);
+    Log::CloseFile();
+}

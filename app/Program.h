@@ -1,0 +1,29 @@
+#pragma once
+#include <chrono>
+#include <memory>
+#include "app/CommandLine.h"
+
+// The running program: chooses the backends, loads the game and runs the frame loop.
+class Program {
+public:
+    explicit Program(const CommandLine& options);
+    ~Program();
+
+    // Opens the data dir, the log, the store and the content, and loads the first scene.
+    void Start();
+    bool Running() const;
+    void Frame();
+    void RequestQuit();
+    // Tells the game it quits, saves and writes the screenshot.
+    void Stop();
+    int exitStatus() const { return exitStatus_; }
+
+private:
+    float NextFrameTime();
+
+    CommandLine options_;
+    long long framesRun_ = 0;
+    int exitStatus_ = 0;
+    bool stopped_ = false;
+    std::chrono::steady_clock::time_point lastFrame_;
+};

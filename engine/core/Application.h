@@ -1,0 +1,25 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+enum class NetworkReachability : uint8_t { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+
+// What the game may know of the running program: where it writes, whether it is drawn, when it
+// should stop. Set once by app/ at start.
+struct Application {
+    static inline std::filesystem::path persistentDataPath;   // saves and logs
+    static inline std::string version = STEELWIND_VERSION;
+    static inline int targetFrameRate = 60;                   // frames per second the loop aims at
+    static inline bool isHeadless = false;                    // nothing is drawn or heard
+    static inline NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    static inline int quitAfterLevels = 0;                    // 0: never; else quit once this many levels ended
+    static inline int levelsEnded = 0;
+
+    // The game reports each won or lost level; the program quits after the requested number.
+    static void NotifyLevelEnded();
+    static void Quit();
+};
+
+} // namespace engine
