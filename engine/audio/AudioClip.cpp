@@ -2,36 +2,20 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <fmt/format.h>
 #include <fmt/std.h>
 #include "engine/audio/AudioDecoder.h"
 #include "engine/audio/AudioServer.h"
 #include "engine/core/Log.h"
+#include "engine/data/Assets.h"
 
 namespace engine {
 namespace {
 
-std::vector<std::filesystem::path> DefaultFolders() {
-    std::vector<std::filesystem::path> folders;
-#ifdef STEELWIND_SOUNDS_DIR
-    folders.emplace_back(STEELWIND_SOUNDS_DIR); // synthesised at build time
-#endif
-#ifdef STEELWIND_CONTENT_DIR
-    folders.emplace_back(std::filesystem::path(STEELWIND_CONTENT_DIR) / "sounds");
-#endif
+// Folders set by SetSearchFolders; empty means the defaults.
+std::vector<std::filesystem::path>& customFolders() {
+    static std::vector<std::filesystem::path> folders;
     return folders;
-}
-
-struct Library {
-    std::vector<std::filesystem::path> folders = DefaultFolders();
-    // Null entries remember names that failed, so that each is reported once.
-    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
-};
-
-Library& library() {
-    static Library instance;
-    return instance;
 }
 
 uint64_t NextId() {
@@ -48,6 +32,11 @@ bool IsSafeName(std::string_view name) {
         if (part == "..") return false;
     return true;
 }
+
+[[maybe_unused]] const bool registered = [] {
+    Assets::RegisterLoader<AudioClip>([](const std::string& name) { return AudioClip::Find(name); });
+    return true;
+}();
 
 } // namespace
 
@@ -90,38 +79,45 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
 }
 
 std::shared_ptr<AudioClip> AudioClip::Named(std::string_view name) {
-    Library& lib = library();
-    if (auto it = lib.clips.find(name); it != lib.clips.end()) return it->second;
-    std::shared_ptr<AudioClip> clip;
+    return Assets::Load<AudioClip>(std::string(name));
+}
+
+std::shared_ptr<AudioClip> AudioClip::Find(std::string_view name) {
     if (!IsSafeName(name)) {
         Log::Error("audio: '{}' is not a valid clip name", name);
-    } else {
-        std::string error;
-        for (const auto& folder : lib.folders) {
-            for (const char* extension : {".wav", ".ogg"}) {
-                const auto file = folder / (std::string(name) + extension);
-                if (!std::filesystem::is_regular_file(file)) continue;
-                clip = LoadFile(file, &error);
-                if (!clip) Log::Error("audio: {}", error);
-                break;
+        return nullptr;
+    }
+    const auto folders = searchFolders();
+    for (const auto& folder : folders) {
+        for (const char* extension : {".wav", ".ogg"}) {
+            const auto file = folder / (std::string(name) + extension);
+            if (!std::filesystem::is_regular_file(file)) continue;
+            std::string error;
+            auto clip = LoadFile(file, &error);
+            if (!clip) {
+                Log::Error("audio: {}", error);
+                return nullptr;
             }
-            if (clip || !error.empty()) break;
-        }
-        if (clip) {
             clip->name_ = std::string(name);
-        } else if (error.empty()) {
-            Log::Error("audio: no clip '{}' (.wav or .ogg) in {} search folder(s)", name, lib.folders.size());
+            return clip;
         }
     }
-    lib.clips.emplace(std::string(name), clip);
-    return clip;
+    Log::Error("audio: no clip '{}' (.wav or .ogg) in {} search folder(s)", name, folders.size());
+    return nullptr;
 }
 
 void AudioClip::SetSearchFolders(std::vector<std::filesystem::path> folders) {
-    library().folders = std::move(folders);
-    library().clips.clear();
+    customFolders() = std::move(folders);
 }
 
-const std::vector<std::filesystem::path>& AudioClip::searchFolders() { return library().folders; }
+std::vector<std::filesystem::path> AudioClip::searchFolders() {
+    if (!customFolders().empty()) return customFolders();
+    std::vector<std::filesystem::path> folders;
+#ifdef STEELWIND_SOUNDS_DIR
+    folders.emplace_back(STEELWIND_SOUNDS_DIR); // synthesised at build time
+#endif
+    folders.push_back(Assets::contentRoot() / "sounds");
+    return folders;
+}
 
 } // namespace engine

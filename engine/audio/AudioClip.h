@@ -29,12 +29,16 @@ public:
     static std::shared_ptr<AudioClip> Create(std::string name, std::vector<int16_t> samples, int channels,
                                              int frequency);
 
-    // The clip called `name` ("knife_throw_1", "music/theme"), found as <dir>/<name>.wav or .ogg in
-    // the search folders, in order. Loaded once and shared; null (logged once) when missing or bad.
+    // The clip asset called `name` ("knife_throw_1", "music/theme"), loaded once through Assets
+    // and shared; null (logged) when missing or bad. Scene fields of type Asset<AudioClip> load
+    // the same way.
     static std::shared_ptr<AudioClip> Named(std::string_view name);
-    // Folders searched by Named, first match wins. Clears the cache of named clips.
+    // Loads <folder>/<name>.wav or .ogg from the first search folder that has it (no caching).
+    static std::shared_ptr<AudioClip> Find(std::string_view name);
+    // Folders searched by Find, first match wins; an empty list restores the defaults: the
+    // build's synthesised sounds, then <content root>/sounds.
     static void SetSearchFolders(std::vector<std::filesystem::path> folders);
-    static const std::vector<std::filesystem::path>& searchFolders();
+    static std::vector<std::filesystem::path> searchFolders();
 
     const std::string& name() const { return name_; }
     int channels() const { return channels_; }                // 1 mono, 2 stereo

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/audio/AudioServer.h"
+#include "engine/data/Assets.h"
 
 namespace engine {
 namespace {
@@ -12,6 +13,11 @@ constexpr float kSilentDb = -80.0f;
 
 float DbToGain(float db) { return db <= kSilentDb ? 0.0f : std::pow(10.0f, db / 20.0f); }
 float GainToDb(float gain) { return gain <= 0.0f ? kSilentDb : std::max(kSilentDb, 20.0f * std::log10(gain)); }
+
+[[maybe_unused]] const bool registered = [] {
+    Assets::RegisterLoader<AudioMixer>([](const std::string& name) { return AudioMixer::Named(name); });
+    return true;
+}();
 
 } // namespace
 

@@ -301,6 +301,8 @@ void AudioServer::DestroyVoice(VoiceId id) {
     mixer->freeVoices.push_back((id & kIndexMask) - 1);
 }
 
+bool AudioServer::IsVoice(VoiceId id) { return Find(id) != nullptr; }
+
 void AudioServer::SetClip(VoiceId id, std::shared_ptr<const AudioClip> clip) {
     Voice* voice = Find(id);
     if (!voice) return;

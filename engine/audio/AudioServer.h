@@ -49,6 +49,8 @@ public:
 
     static VoiceId CreateVoice();
     static void DestroyVoice(VoiceId voice);
+    // The id names a live voice of the running mixer.
+    static bool IsVoice(VoiceId voice);
     // Sets the clip the voice plays (null: none). Stops the voice first.
     static void SetClip(VoiceId voice, std::shared_ptr<const AudioClip> clip);
     static void SetParams(VoiceId voice, const VoiceParams& params);
