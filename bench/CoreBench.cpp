@@ -2,6 +2,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Objects.h"
+#include "engine/core/Time.h"
 
 using namespace engine;
 
