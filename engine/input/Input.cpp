@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 #include <deque>
+#include "engine/core/Engine.h"
 #include "engine/input/ScriptedPointer.h"
 
 namespace engine {
@@ -27,6 +28,8 @@ struct PointerState {
 };
 
 PointerState state;
+
+[[maybe_unused]] const int hook = Engine::AddHook(FramePhase::Input, &Input::Update);
 
 bool Follows(const PointerEvent& e) { return state.held && e.pointerId == state.activeId; }
 
