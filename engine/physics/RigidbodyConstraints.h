@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+
+namespace engine {
+
+// Axes along which a rigid body may not move or about which it may not turn (world axes).
+enum class RigidbodyConstraints : uint32_t {
+    None = 0,
+    FreezePositionX = 1u << 1,
+    FreezePositionY = 1u << 2,
+    FreezePositionZ = 1u << 3,
+    FreezeRotationX = 1u << 4,
+    FreezeRotationY = 1u << 5,
+    FreezeRotationZ = 1u << 6,
+    FreezePosition = (1u << 1) | (1u << 2) | (1u << 3),
+    FreezeRotation = (1u << 4) | (1u << 5) | (1u << 6),
+    FreezeAll = FreezePosition | FreezeRotation,
+};
+
+constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
+    return static_cast<RigidbodyConstraints>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
+}
+constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstraints b) {
+    return static_cast<RigidbodyConstraints>(static_cast<uint32_t>(a) & static_cast<uint32_t>(b));
+}
+constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) {
+    return (static_cast<uint32_t>(set) & static_cast<uint32_t>(flags)) != 0;
+}
+
+} // namespace engine
