@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;   // stdout and stderr together
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs the built program with the arguments and returns its exit status and output.
+ProgramRun Steelwind(const std::string& args) {
+    const std::string command = Quote(STEELWIND_BINARY_DIR "/steelwind") + " " + args + " 2>&1";
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(testing::TempDir()) /
+              ("program-" + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A copy of the project's content to break.
+    fs::path CopyContent() {
+        const fs::path copy = dir / "content";
+        fs::copy(STEELWIND_CONTENT_DIR, copy, fs::copy_options::recursive);
+        return copy;
+    }
+    std::string Data() const { return Quote((dir / "data").string()); }
+
+    fs::path dir;
+};
+
+TEST_F(ProgramTest, HeadlessRunCreatesTheStore) {
+    const ProgramRun run = Steelwind("--headless --frames 120 --fixed-dt 0.02 --data-dir " + Data());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(fs::exists(dir / "data" / "progress.db"));
+    EXPECT_TRUE(fs::exists(dir / "data" / "steelwind.log"));
+}
+
+TEST_F(ProgramTest, BadArgumentsExitWithTwo) {
+    for (const char* args : {"--bogus", "--frames", "--frames -3", "--fixed-dt zero", "--size 10", "--autoplay=fast",
+                             "--level 0", "--log-level loud"}) {
+        const ProgramRun run = Steelwind(std::string(args) + " --headless --data-dir " + Data());
+        EXPECT_EQ(run.status, 2) << args << ": " << run.output;
+        EXPECT_NE(run.output.find("usage:"), std::string::npos) << args;
+    }
+    EXPECT_EQ(Steelwind("--help").status, 0);
+    EXPECT_NE(Steelwind("--version").output.find("steelwind"), std::string::npos);
+}
+
+TEST_F(ProgramTest, CutOffSceneExitsWithTwoNamingTheFile) {
+    const fs::path content = CopyContent();
+    const fs::path scene = content / "scenes" / "Game.json";
+    const auto size = fs::file_size(scene);
+    fs::resize_file(scene, size / 2);
+    const ProgramRun run = Steelwind("--headless --frames 10 --content " + Quote(content.string()) + " --data-dir " + Data());
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("Game.json"), std::string::npos) << run.output;
+}
+
+TEST_F(ProgramTest, CorruptSaveIsKeptAsideAndTheGameStartsFresh) {
+    fs::create_directories(dir / "data");
+    std::mt19937 rng(7);
+    {
+        std::ofstream junk(dir / "data" / "progress.db", std::ios::binary);
+        for (int i = 0; i < 8192; ++i) junk.put(static_cast<char>(rng()));
+    }
+    const ProgramRun run = Steelwind("--headless --frames 30 --fixed-dt 0.02 --data-dir " + Data());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(fs::exists(dir / "data" / "progress.db.corrupt-1"));
+    EXPECT_EQ(fs::file_size(dir / "data" / "progress.db.corrupt-1"), 8192u);
+}
+
+} // namespace
