@@ -63,8 +63,8 @@ std::optional<Color> ParseColor(const nlohmann::json& value) {
     return Color(c[0], c[1], c[2], c[3]);
 }
 
-std::optional<Material> Material::FromJson(const nlohmann::json& data, std::string name, const std::string& textureDir,
-                                           std::string* error) {
+std::optional<Material> Material::FromJson(const nlohmann::json& data, std::string name,
+                                           const TextureFinder& findTexture, std::string* error) {
     if (!data.is_object()) {
         Fail(error, "a material is a JSON object");
         return std::nullopt;
@@ -107,10 +107,9 @@ std::optional<Material> Material::FromJson(const nlohmann::json& data, std::stri
                     }
                     m.SetFloat(property, v.get<float>());
                 } else {
-                    std::string reason;
-                    auto texture = v.is_string() ? Texture::Load(textureDir + "/" + v.get<std::string>(), &reason) : nullptr;
+                    auto texture = v.is_string() && findTexture ? findTexture(v.get<std::string>()) : nullptr;
                     if (!texture) {
-                        Fail(error, where + (reason.empty() ? "expected a file name, got " + v.dump() : reason));
+                        Fail(error, where + "no texture named " + v.dump());
                         return std::nullopt;
                     }
                     m.SetTexture(property, std::move(texture));

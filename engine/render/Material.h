@@ -3,6 +3,7 @@
 #include "engine/render/Texture.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -39,11 +40,13 @@ public:
     // Builds a material from its content form:
     // { "shader": "Lit", "renderMode": "Opaque", "doubleSided": false, "color": [r, g, b, a],
     //   "colors": { "_EmissionColor": [r, g, b] }, "floats": { "_Grayscale": 1 },
-    //   "textures": { "_MainTex": "file.png" } }
-    // Colours are 0..1 arrays of 3 or 4 numbers or "#RRGGBB[AA]" strings; texture files are read
-    // relative to `textureDir`. Returns nullopt and a message naming the bad key on failure.
+    //   "textures": { "_MainTex": "texture name" } }
+    // Colours are 0..1 arrays of 3 or 4 numbers or "#RRGGBB[AA]" strings; `findTexture` turns a
+    // texture name into the texture (null when there is none). Returns nullopt and a message naming
+    // the bad key on failure.
+    using TextureFinder = std::function<std::shared_ptr<Texture>(const std::string& name)>;
     static std::optional<Material> FromJson(const nlohmann::json& data, std::string name,
-                                            const std::string& textureDir, std::string* error);
+                                            const TextureFinder& findTexture, std::string* error);
 
     std::string name;                      // asset name; an instance is named "<name> (Instance)"
     ShaderKind shader = ShaderKind::Lit;   // which built-in shader draws it

@@ -5,15 +5,82 @@
 #include <algorithm>
 #include <atomic>
 #include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
 namespace {
+
 uint64_t NextSerial() {
     static std::atomic<uint64_t> next{1};
     return next++;
 }
+
+template <class Vec> bool ReadVectors(const nlohmann::json& list, std::vector<Vec>& out) {
+    if (!list.is_array()) return false;
+    out.clear();
+    for (const auto& item : list) {
+        if (!item.is_array() || item.size() != static_cast<size_t>(Vec::length())) return false;
+        Vec v;
+        for (int k = 0; k < Vec::length(); ++k) {
+            if (!item[static_cast<size_t>(k)].is_number()) return false;
+            v[k] = item[static_cast<size_t>(k)].get<float>();
+        }
+        out.push_back(v);
+    }
+    return true;
+}
+
+bool ReadIndices(const nlohmann::json& list, std::vector<uint32_t>& out) {
+    if (!list.is_array()) return false;
+    out.clear();
+    for (const auto& i : list) {
+        if (!i.is_number_unsigned()) return false;
+        out.push_back(i.get<uint32_t>());
+    }
+    return true;
+}
+
 } // namespace
+
+std::optional<Mesh> Mesh::FromJson(const nlohmann::json& data, std::string name, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what;
+        return std::nullopt;
+    };
+    if (!data.is_object() || !data.contains("vertices")) return fail("a mesh is a JSON object with \"vertices\"");
+    Mesh mesh(std::move(name));
+    std::vector<glm::vec3> vertices, normals;
+    std::vector<glm::vec2> uv;
+    if (!ReadVectors(data["vertices"], vertices)) return fail("\"vertices\": expected [[x, y, z], ...]");
+    mesh.SetVertices(std::move(vertices));
+    std::vector<std::vector<uint32_t>> submeshes(1);
+    if (data.contains("submeshes")) {
+        const auto& list = data["submeshes"];
+        if (!list.is_array() || list.empty()) return fail("\"submeshes\": expected [[i, ...], ...]");
+        submeshes.resize(list.size());
+        for (size_t s = 0; s < list.size(); ++s)
+            if (!ReadIndices(list[s], submeshes[s])) return fail("\"submeshes\": expected lists of vertex indices");
+    } else if (!data.contains("triangles") || !ReadIndices(data["triangles"], submeshes[0])) {
+        return fail("\"triangles\": expected a list of vertex indices");
+    }
+    for (size_t s = 0; s < submeshes.size(); ++s)
+        if (!mesh.SetTriangles(std::move(submeshes[s]), static_cast<int>(s)))
+            return fail("triangles: a count not divisible by 3, or an index past the last vertex");
+    if (data.contains("uv")) {
+        if (!ReadVectors(data["uv"], uv) || uv.size() != mesh.vertices().size())
+            return fail("\"uv\": expected one [u, v] per vertex");
+        mesh.SetUVs(std::move(uv));
+    }
+    if (data.contains("normals")) {
+        if (!ReadVectors(data["normals"], normals) || normals.size() != mesh.vertices().size())
+            return fail("\"normals\": expected one [x, y, z] per vertex");
+        mesh.SetNormals(std::move(normals));
+    } else {
+        mesh.RecalculateNormals();
+    }
+    return mesh;
+}
 
 Mesh::Mesh() : serial_(NextSerial()) {}
 

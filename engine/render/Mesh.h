@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,12 @@ public:
     Mesh(const Mesh& other);
     Mesh& operator=(const Mesh& other);
     ~Mesh();
+
+    // Builds a mesh from its content form:
+    // { "vertices": [[x, y, z], ...], "normals": [[x, y, z], ...], "uv": [[u, v], ...],
+    //   "triangles": [i, ...] } or, with several material slots, "submeshes": [[i, ...], ...].
+    // Normals are computed when absent. Returns nullopt and the reason on failure.
+    static std::optional<Mesh> FromJson(const nlohmann::json& data, std::string name, std::string* error);
 
     std::string name; // asset name, for messages
 

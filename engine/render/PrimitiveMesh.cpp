@@ -212,10 +212,10 @@ Mesh CreatePrimitiveMesh(PrimitiveType type) {
     return Cube();
 }
 
-std::shared_ptr<const Mesh> GetPrimitiveMesh(PrimitiveType type) {
-    static std::array<std::shared_ptr<const Mesh>, kNames.size()> cache;
+std::shared_ptr<Mesh> GetPrimitiveMesh(PrimitiveType type) {
+    static std::array<std::shared_ptr<Mesh>, kNames.size()> cache;
     auto& slot = cache[static_cast<size_t>(type) % cache.size()];
-    if (!slot) slot = std::make_shared<const Mesh>(CreatePrimitiveMesh(type));
+    if (!slot) slot = std::make_shared<Mesh>(CreatePrimitiveMesh(type));
     return slot;
 }
 

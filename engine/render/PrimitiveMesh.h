@@ -25,7 +25,7 @@ std::string_view PrimitiveTypeName(PrimitiveType type);
 
 // A new mesh of the shape.
 Mesh CreatePrimitiveMesh(PrimitiveType type);
-// The one shared, read-only mesh of the shape (built on first use).
-std::shared_ptr<const Mesh> GetPrimitiveMesh(PrimitiveType type);
+// The one shared mesh of the shape (built on first use).
+std::shared_ptr<Mesh> GetPrimitiveMesh(PrimitiveType type);
 
 } // namespace engine
