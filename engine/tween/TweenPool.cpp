@@ -191,6 +191,7 @@ bool TweenPool::FireStart(Slot& s, GotoMode mode) {
 }
 
 void TweenPool::GotoAny(Slot& s, double to, GotoMode mode) {
+    if (LinkBroken(s)) return;   // the getter and setter may point into the dead object
     if (s.kind == SlotKind::Tweener && !s.startedUp) Startup(s);
     if (!FireStart(s, mode)) return;
     if (s.kind == SlotKind::Sequence) GotoSequence(s, to, mode);
@@ -421,7 +422,7 @@ void TweenPool::Goto(Slot& s, double position, bool andPlay) {
 }
 
 void TweenPool::From(Slot& s) {
-    if (!Alive(s) || s.startedUp || s.kind != SlotKind::Tweener) return;
+    if (!Alive(s) || s.startedUp || s.kind != SlotKind::Tweener || LinkBroken(s)) return;
     Busy busy(*this);
     s.from = true;
     Startup(s);

@@ -8,8 +8,6 @@
 namespace engine::detail {
 namespace {
 
-constexpr int CatmullRomSamples = 16;   // arc-length samples per curved path segment
-
 template <class T> glm::vec4 ToVec4(const T& v) {
     if constexpr (std::is_same_v<T, float>) return {v, 0.0f, 0.0f, 0.0f};
     else if constexpr (std::is_same_v<T, int>) return {static_cast<float>(v), 0.0f, 0.0f, 0.0f};

@@ -4,6 +4,8 @@
 
 namespace engine::detail {
 
+inline constexpr int CatmullRomSamples = 32;   // arc-length samples per curved path segment
+
 // Takes the start values (and, for speed-based animations, the duration).
 void Startup(Slot& s);
 // Writes the value of a pass at progress u (0..1 of the pass, before easing).

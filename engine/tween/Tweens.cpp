@@ -1,5 +1,7 @@
 #include "engine/tween/Tweens.h"
 #include <algorithm>
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/tween/TweenPool.h"
 #include "engine/tween/TweenValues.h"
 
@@ -25,6 +27,17 @@ Slot& NewTweener(Plugin plugin, float duration) {
 
 template <class T> Tween MakeValue(Plugin plugin, TweenGetter<T> getter, TweenSetter<T> setter, const glm::vec4& end,
                                    float duration);
+
+// The engine loop advances the tweens: frame ones after Update, fixed ones at each physics step.
+[[maybe_unused]] const bool hookedIntoLoop = [] {
+    Engine::AddHook(FramePhase::Tweens,
+                    [] { Tweens::Update(UpdateType::Normal, Time::deltaTime, Time::unscaledDeltaTime); });
+    Engine::AddHook(FramePhase::FixedStep, [] {
+        const float unscaled = Time::timeScale > 0.0f ? Time::fixedDeltaTime / Time::timeScale : 0.0f;
+        Tweens::Update(UpdateType::Fixed, Time::fixedDeltaTime, unscaled);
+    });
+    return true;
+}();
 
 } // namespace
 
@@ -134,7 +147,7 @@ Tween Tweens::Path(TweenGetter<glm::vec3> getter, TweenSetter<glm::vec3> setter,
     // Room for the start point (and the closing one) and the arc lengths, so starting allocates nothing.
     s.points.reserve(waypoints.size() + 2);
     s.points.assign(waypoints.begin(), waypoints.end());
-    s.marks.reserve((waypoints.size() + 1) * 16 + 1);
+    s.marks.reserve((waypoints.size() + 1) * detail::CatmullRomSamples + 1);
     return t;
 }
 
