@@ -32,7 +32,9 @@ AnimationCurve AnimationCurve::Constant(float timeStart, float timeEnd, float va
 size_t AnimationCurve::AddKey(const Keyframe& key) {
     const auto at = std::upper_bound(keys.begin(), keys.end(), key.time,
                                      [](float t, const Keyframe& k) { return t < k.time; });
-    return static_cast<size_t>(keys.insert(at, key) - keys.begin());
+    const auto index = at - keys.begin();
+    keys.insert(at, key);
+    return static_cast<size_t>(index);
 }
 
 float AnimationCurve::WrapTime(float time) const {
