@@ -1,0 +1,44 @@
+#pragma once
+#include <string_view>
+
+namespace engine {
+
+enum class NetworkReachability : uint8_t {
+    NotReachable = 0,
+    ReachableViaCarrierDataNetwork = 1,
+    ReachableViaLocalAreaNetwork = 2,
+};
+
+// What the game asks of the system around it: opening a web page and whether the internet is
+// reachable. This base is the headless one: it opens nothing and only logs the address.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Opens an http(s) address in the system browser. False when the address is refused (not
+    // http or https, no host, spaces or control characters) or nothing could open it.
+    bool OpenURL(std::string_view url);
+    // Reachable through a local network unless the game runs offline.
+    NetworkReachability internetReachability() const {
+        return offline_ ? NetworkReachability::NotReachable : NetworkReachability::ReachableViaLocalAreaNetwork;
+    }
+    // --offline: the network reads as absent.
+    void SetOffline(bool offline) { offline_ = offline; }
+
+    static bool IsWebAddress(std::string_view url);
+
+protected:
+    // Opens a checked address.
+    virtual bool Open(std::string_view url);
+
+private:
+    bool offline_ = false;
+};
+
+// The desktop: pages open in the user's browser through SDL.
+class DesktopPlatform final : public Platform {
+protected:
+    bool Open(std::string_view url) override;
+};
+
+} // namespace engine
