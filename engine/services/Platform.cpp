@@ -1,6 +1,5 @@
 #include "engine/services/Platform.h"
 #include <string>
-#include <SDL.h>
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -27,12 +26,6 @@ bool Platform::OpenURL(std::string_view url) {
 bool Platform::Open(std::string_view url) {
     Log::Info("open url: {} (headless: no browser)", url);
     return true;
-}
-
-bool DesktopPlatform::Open(std::string_view url) {
-    if (SDL_OpenURL(std::string(url).c_str()) == 0) return true;
-    Log::Warning("open url: {} could not be opened: {}", url, SDL_GetError());
-    return false;
 }
 
 } // namespace engine

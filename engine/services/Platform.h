@@ -35,10 +35,4 @@ private:
     bool offline_ = false;
 };
 
-// The desktop: pages open in the user's browser through SDL.
-class DesktopPlatform final : public Platform {
-protected:
-    bool Open(std::string_view url) override;
-};
-
 } // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/services/Services.h"
 #include "engine/core/Engine.h"
+#include "engine/services/DesktopPlatform.h"
 #include "engine/services/JsonlAnalytics.h"
+#include "engine/services/LogVibrator.h"
 
 namespace engine {
 namespace {

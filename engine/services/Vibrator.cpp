@@ -5,7 +5,6 @@
 
 namespace engine {
 namespace {
-constexpr size_t kHistory = 64;
 
 bool IsValid(const Vibration& v) {
     if (v.timings.empty()) return false;
@@ -16,6 +15,7 @@ bool IsValid(const Vibration& v) {
     }
     return v.repeat >= -1 && v.repeat < int(v.timings.size());
 }
+
 } // namespace
 
 void Vibrator::Vibrate(int64_t milliseconds) { Request({{0, milliseconds}, {}, -1}); }
@@ -44,17 +44,6 @@ void Vibrator::Request(Vibration vibration) {
         return;
     }
     Play(vibration);
-}
-
-void LogVibrator::Play(const Vibration& vibration) {
-    Log::Debug("vibration: {} ms, amplitudes {}, repeat {}", vibration.timings, vibration.amplitudes, vibration.repeat);
-    if (history_.size() == kHistory) history_.erase(history_.begin());
-    history_.push_back(vibration);
-}
-
-void LogVibrator::Cancel() {
-    Log::Debug("vibration: cancel");
-    ++cancels_;
 }
 
 } // namespace engine

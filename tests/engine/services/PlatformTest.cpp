@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "engine/services/Platform.h"
 #include "engine/services/Services.h"
-#include "engine/services/Vibrator.h"
+#include "engine/services/LogVibrator.h"
 
 using namespace engine;
 
