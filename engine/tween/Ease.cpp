@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <iterator>
 
 namespace engine::Easing {
 namespace {
@@ -57,7 +58,46 @@ float InOutElastic(float t, float a, float p) {
     return a * std::pow(2.0f, -10.0f * t) * std::sin((t - s) * TwoPi / p) * 0.5f + 1.0f;
 }
 
+constexpr std::string_view Names[] = {
+    "Linear",
+    "InSine", "OutSine", "InOutSine",
+    "InQuad", "OutQuad", "InOutQuad",
+    "InCubic", "OutCubic", "InOutCubic",
+    "InQuart", "OutQuart", "InOutQuart",
+    "InQuint", "OutQuint", "InOutQuint",
+    "InExpo", "OutExpo", "InOutExpo",
+    "InCirc", "OutCirc", "InOutCirc",
+    "InElastic", "OutElastic", "InOutElastic",
+    "InBack", "OutBack", "InOutBack",
+    "InBounce", "OutBounce", "InOutBounce",
+};
+static_assert(std::size(Names) == static_cast<size_t>(Ease::InOutBounce) + 1);
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
 } // namespace
+
+std::string_view Name(Ease ease) {
+    const auto i = static_cast<size_t>(ease);
+    return i < std::size(Names) ? Names[i] : std::string_view("Linear");
+}
+
+bool FromName(std::string_view name, Ease& ease) {
+    for (size_t i = 0; i < std::size(Names); ++i) {
+        if (SameLetters(Names[i], name)) {
+            ease = static_cast<Ease>(i);
+            return true;
+        }
+    }
+    return false;
+}
 
 float Evaluate(Ease ease, float t, float overshoot, float period) {
     switch (ease) {

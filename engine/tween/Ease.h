@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 namespace engine {
 
@@ -27,6 +28,11 @@ inline constexpr float DefaultPeriod = 0.0f;          // Elastic period; 0 picks
 // The eased value of t (0..1). For Back, overshootOrAmplitude is the overshoot; for Elastic it is
 // the amplitude (below 1 reads as 1) and period the oscillation period as a share of the span.
 float Evaluate(Ease ease, float t, float overshootOrAmplitude = DefaultOvershoot, float period = DefaultPeriod);
+
+// The ease's name as content writes it ("OutBack"); FromName accepts it in any letter case and
+// leaves ease unchanged on an unknown name.
+std::string_view Name(Ease ease);
+bool FromName(std::string_view name, Ease& ease);
 
 } // namespace Easing
 } // namespace engine

@@ -51,12 +51,12 @@ Sequence& Sequence::Prepend(Tween tween) {
 }
 
 Sequence& Sequence::AppendInterval(float seconds) {
-    if (Slot* s = Buildable(index_, generation_)) s->duration += std::max(seconds, 0.0f);
+    if (Slot* s = Buildable(index_, generation_)) s->duration += detail::NonNegative(seconds);
     return *this;
 }
 
 Sequence& Sequence::PrependInterval(float seconds) {
-    if (Slot* s = Buildable(index_, generation_)) ShiftItems(*s, std::max(seconds, 0.0f));
+    if (Slot* s = Buildable(index_, generation_)) ShiftItems(*s, detail::NonNegative(seconds));
     return *this;
 }
 
@@ -74,7 +74,7 @@ Sequence& Sequence::PrependCallback(std::function<void()> callback) {
 
 Sequence& Sequence::InsertCallback(float atTime, std::function<void()> callback) {
     if (Slot* s = Buildable(index_, generation_)) {
-        const double at = std::max(atTime, 0.0f);
+        const double at = detail::NonNegative(atTime);
         s->items.insert(detail::FirstAfter(s->items, at), SequenceItem{at, detail::NoSlot, std::move(callback)});
         s->duration = static_cast<float>(std::max<double>(s->duration, at));
     }

@@ -67,7 +67,7 @@ template <class Self> int TweenHandle<Self>::id() const {
 }
 
 template <class Self> Self& TweenHandle<Self>::SetDelay(float seconds) {
-    if (Slot* s = Root(index_, generation_)) s->delay = std::max(seconds, 0.0f);
+    if (Slot* s = Root(index_, generation_)) s->delay = detail::NonNegative(seconds);
     return self();
 }
 
@@ -127,7 +127,7 @@ template <class Self> Self& TweenHandle<Self>::SetUpdate(bool isIndependentUpdat
 }
 
 template <class Self> Self& TweenHandle<Self>::SetTimeScale(float scale) {
-    if (Slot* s = Root(index_, generation_)) s->timeScale = std::max(scale, 0.0f);
+    if (Slot* s = Root(index_, generation_)) s->timeScale = detail::NonNegative(scale);
     return self();
 }
 
@@ -204,7 +204,7 @@ Tween& Tween::From() {
 }
 
 Tween& Tween::SetLookAt(float lookAhead) {
-    if (Slot* s = Live(index_, generation_)) s->lookAhead = std::max(lookAhead, 0.0f);
+    if (Slot* s = Live(index_, generation_)) s->lookAhead = detail::NonNegative(lookAhead);
     return *this;
 }
 

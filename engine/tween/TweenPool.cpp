@@ -162,7 +162,7 @@ void TweenPool::Update(UpdateType type, float deltaTime, float unscaledDeltaTime
 }
 
 void TweenPool::Advance(Slot& s, float dt) {
-    dt = std::max(dt, 0.0f) * s.timeScale;
+    dt = NonNegative(dt) * s.timeScale;
     if (!s.delayComplete) {
         s.elapsedDelay += dt;
         if (s.elapsedDelay < s.delay) return;
@@ -202,7 +202,7 @@ void TweenPool::GotoTweener(Slot& s, double to, GotoMode mode) {
     const bool wasComplete = s.complete;
     const int previousLoops = s.completedLoops;
     const double full = FullDuration(s);
-    to = std::max(to, 0.0);
+    to = NonNegative(to);
     int pass = 0;
     float u = 1.0f;
     if (to >= full) {
@@ -240,7 +240,7 @@ void TweenPool::GotoTweener(Slot& s, double to, GotoMode mode) {
 
 void TweenPool::GotoSequence(Slot& s, double to, GotoMode mode) {
     const double full = FullDuration(s);
-    to = std::clamp(to, 0.0, full);
+    to = std::min(NonNegative(to), full);
     if (to < s.elapsed) {
         // Back in time: rewind silently, then replay up to the new time without the inserted callbacks.
         RewindChildren(s);
@@ -415,7 +415,7 @@ void TweenPool::Goto(Slot& s, double position, bool andPlay) {
     Busy busy(*this);
     s.delayComplete = true;
     s.elapsedDelay = s.delay;
-    GotoAny(s, std::max(position, 0.0), GotoMode::Jump);
+    GotoAny(s, NonNegative(position), GotoMode::Jump);
     if (!Alive(s)) return;
     s.playing = andPlay && !s.complete;
     FinishIfComplete(s);
@@ -452,7 +452,7 @@ bool TweenPool::Nest(uint32_t sequence, uint32_t child, double atTime) {
     c.playing = true;
     if (busy_ > 0) pending_.push_back(child);
     else Unlink(child);
-    const double start = std::max(atTime, 0.0) + c.delay;
+    const double start = NonNegative(atTime) + c.delay;
     c.delay = 0.0f;
     c.delayComplete = true;
     s.items.insert(FirstAfter(s.items, start), SequenceItem{start, child, {}});

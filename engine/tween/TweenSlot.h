@@ -19,6 +19,10 @@ namespace engine::detail {
 
 inline constexpr uint32_t NoSlot = UINT32_MAX;
 
+// Times, speeds and scales from callers: negative and NaN read as 0, so no step can go wrong.
+inline float NonNegative(float v) { return v > 0.0f ? v : 0.0f; }
+inline double NonNegative(double v) { return v > 0.0 ? v : 0.0; }
+
 enum class SlotState : uint8_t { Free, Active, Killed };
 enum class SlotKind : uint8_t { Tweener, Sequence };
 

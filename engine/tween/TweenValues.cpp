@@ -197,8 +197,10 @@ void SetStepMarks(Slot& s, int steps, bool rising) {
     s.marks.back() = 1.0f;
 }
 
+// About vibrato steps per second, at least two, at most a few thousand however long the shake.
 int StepCount(int vibrato, float duration) {
-    return std::max(2, static_cast<int>(static_cast<float>(vibrato) * duration + 1e-4f));
+    const float steps = std::min(NonNegative(static_cast<float>(vibrato) * duration) + 1e-4f, 4096.0f);
+    return std::max(2, static_cast<int>(steps));
 }
 
 } // namespace
@@ -249,7 +251,7 @@ void Startup(Slot& s) {
     if (s.speedBased) {
         const float speed = s.duration;
         const float distance = Distance(s);
-        if (distance >= 0.0f) s.duration = speed > 0.0f ? distance / speed : 0.0f;
+        if (distance >= 0.0f) s.duration = speed > 0.0f ? NonNegative(distance / speed) : 0.0f;
     }
 }
 

@@ -20,7 +20,7 @@ Slot& NewTweener(Plugin plugin, float duration) {
     TweenPool& pool = TweenPool::Get();
     Slot& s = pool.At(pool.Allocate(SlotKind::Tweener));
     s.plugin = plugin;
-    s.duration = std::max(duration, 0.0f);
+    s.duration = detail::NonNegative(duration);
     s.ease = Tweens::defaultEase;
     return s;
 }

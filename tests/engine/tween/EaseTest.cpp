@@ -81,3 +81,22 @@ TEST(Ease, EasesAreMonotonicWhereTheyShouldBe) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(Ease, NamesRoundTripAndUnknownNamesAreRefused) {
+    for (Ease e : AllEases) {
+        Ease parsed = Ease::Linear;
+        ASSERT_TRUE(Easing::FromName(Easing::Name(e), parsed));
+        EXPECT_EQ(parsed, e);
+    }
+    Ease e = Ease::OutQuad;
+    EXPECT_TRUE(Easing::FromName("inoutsine", e));
+    EXPECT_EQ(e, Ease::InOutSine);
+    EXPECT_FALSE(Easing::FromName("OutWobble", e));
+    EXPECT_EQ(e, Ease::InOutSine);
+}
+
+} // namespace
+} // namespace engine

@@ -398,3 +398,29 @@ TEST_F(TweenBasics, FullPoolGrowsInsteadOfDropping) {
 
 } // namespace
 } // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST_F(TweenBasics, BadNumbersReadAsZeroAndNeverBreakAStep) {
+    const float nan = std::nanf("");
+    Value a, b, c, d;
+    To(a, 1.0f, nan);
+    Tween stopped = To(b, 1.0f, 1.0f).SetDelay(nan).SetTimeScale(-3.0f);
+    To(c, 1.0f, -2.0f).SetSpeedBased();
+    glm::vec3 p{0.0f};
+    Tweens::Shake([&] { return p; }, [&](const glm::vec3& v) { p = v; }, nan, 1.0f, 1 << 30);
+    Tweens::Sequence().Insert(nan, To(d, 1.0f, 1.0f)).AppendInterval(nan);
+    Tweens::Update(UpdateType::Normal, nan, nan);
+    Step(0.5f);
+    EXPECT_FLOAT_EQ(a.v, 1.0f);      // no duration: done at once
+    EXPECT_FLOAT_EQ(b.v, 0.0f);      // own time scale 0: stands still
+    EXPECT_FLOAT_EQ(c.v, 1.0f);
+    EXPECT_NEAR(d.v, 0.5f, 1e-5f);
+    EXPECT_TRUE(stopped.IsActive());
+    stopped.Goto(nan);
+    EXPECT_FLOAT_EQ(b.v, 0.0f);
+}
+
+} // namespace
+} // namespace engine::test
