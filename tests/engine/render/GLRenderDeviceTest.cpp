@@ -37,8 +37,9 @@ void AddInstance(ViewPass& pass, const Mesh& mesh, const Material& material, con
 
 TEST(GLRenderDevice, DrawsSkyGradientAndALitBox) {
     auto& gl = test::GLTestContext::Get();
-    STEELWIND_REQUIRE_GL(gl);
-    const glm::ivec2 size = gl.device->frameSize();
+    auto device = gl.CreateDevice(1); // no multisampling: exact colours at the sampled pixels
+    if (!device) GTEST_SKIP() << "no GLES 3 context: " << gl.error;
+    const glm::ivec2 size = device->frameSize();
     ViewPass pass = LookingAt({2.0f, 0.0f, -3.0f}, {0, 0, 0}, size);
     pass.environment.skyTop = Color(0.0f, 0.0f, 1.0f);
     pass.environment.skyHorizon = Color(0.0f, 1.0f, 0.0f);
@@ -49,11 +50,11 @@ TEST(GLRenderDevice, DrawsSkyGradientAndALitBox) {
     auto cube = GetPrimitiveMesh(PrimitiveType::Cube);
     AddInstance(pass, *cube, white, glm::mat4(1.0f));
 
-    gl.device->BeginFrame();
-    gl.device->DrawView(pass);
-    gl.device->EndFrame();
+    device->BeginFrame();
+    device->DrawView(pass);
+    device->EndFrame();
     Image image;
-    ASSERT_TRUE(gl.device->ReadPixels(image));
+    ASSERT_TRUE(device->ReadPixels(image));
     ASSERT_EQ(image.width, size.x);
 
     // The view looks level: the top row sees the sky 30 degrees up, the middle rows the horizon.
@@ -64,9 +65,14 @@ TEST(GLRenderDevice, DrawsSkyGradientAndALitBox) {
     EXPECT_LT(top.r, 10);
     EXPECT_GT(horizon.g, 245);
     EXPECT_LT(horizon.b, 10);
-    // The camera sits at +x, −z: the +x face shows on the right of the centre, the −z face on the left.
-    const Rgb litFace = At(image, size.x / 2 + 8, size.y / 2);
-    const Rgb shadedFace = At(image, size.x / 2 - 8, size.y / 2);
+    // The camera sits at +x, −z and sees the +x face (lit) and the −z face (turned from the light).
+    auto pixelOf = [&](glm::vec3 world) {
+        const glm::vec4 clip = pass.projection * pass.view * glm::vec4(world, 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return At(image, int((ndc.x * 0.5f + 0.5f) * size.x), int((0.5f - ndc.y * 0.5f) * size.y));
+    };
+    const Rgb litFace = pixelOf({0.5f, 0.0f, 0.1f});
+    const Rgb shadedFace = pixelOf({-0.1f, 0.0f, -0.5f});
     EXPECT_GT(litFace.Sum(), shadedFace.Sum() + 150);
     EXPECT_GT(shadedFace.Sum(), 3 * 40) << "ambient light keeps the shaded face visible";
 }

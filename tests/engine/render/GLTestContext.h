@@ -8,36 +8,38 @@
 
 namespace engine::test {
 
-// A hidden offscreen window with the GLES 3 renderer, shared by the tests of one program. Tests that
+// A hidden offscreen window with a GLES 3 context, shared by the tests of one program. Tests that
 // need it skip cleanly when no GL context can be had here.
 struct GLTestContext {
+    static constexpr glm::ivec2 kSize{270, 480};
+
     std::unique_ptr<Window> window;
-    std::unique_ptr<RenderDevice> device;
     std::string error;
 
-    static GLTestContext& Get(glm::ivec2 size = {160, 160}) {
-        static GLTestContext context(size);
+    static GLTestContext& Get() {
+        static GLTestContext context;
         return context;
     }
 
+    // A fresh renderer on the shared context; null (with `error` set) without GL.
+    std::unique_ptr<RenderDevice> CreateDevice(int msaaSamples) {
+        if (!window) return nullptr;
+        RenderDeviceSettings settings;
+        settings.msaaSamples = msaaSamples;
+        return CreateGLRenderDevice(*window, settings, &error);
+    }
+
 private:
-    explicit GLTestContext(glm::ivec2 size) {
+    GLTestContext() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         WindowSettings settings;
-        settings.width = size.x;
-        settings.height = size.y;
+        settings.width = kSize.x;
+        settings.height = kSize.y;
         settings.hidden = true;
         settings.vsync = false;
         settings.targetFrameRate = 0;
         window = Window::Create(settings, &error);
-        if (!window) return;
-        RenderDeviceSettings deviceSettings;
-        deviceSettings.msaaSamples = 1; // exact pixel values at edges
-        device = CreateGLRenderDevice(*window, deviceSettings, &error);
     }
 };
-
-#define STEELWIND_REQUIRE_GL(context)                                                   \
-    if (!(context).device) GTEST_SKIP() << "no GLES 3 context: " << (context).error
 
 } // namespace engine::test
