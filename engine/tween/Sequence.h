@@ -7,7 +7,8 @@ namespace engine {
 // A handle of a timeline of animations and callbacks. Build it before it starts (at the first
 // tween update after its creation); an animation added is owned by the sequence and is no longer
 // updated, killed or paused on its own. A nested animation's delay is added to its place on the
-// timeline; nested endless loops run once. Sequences ease linearly unless told otherwise.
+// timeline; nested endless loops run once. Sequences ease linearly unless told otherwise, and
+// their incremental loops restart like Restart ones.
 class Sequence : public TweenHandle<Sequence> {
 public:
     Sequence() = default;

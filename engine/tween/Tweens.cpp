@@ -13,20 +13,13 @@ using detail::Slot;
 using detail::SlotKind;
 using detail::TweenPool;
 
+// Builds handles for the pool's slots.
+struct TweenFactory {
+    static Tween Of(const Slot& s) { return Tween(s.index, s.generation); }
+    static engine::Sequence SequenceOf(const Slot& s) { return engine::Sequence(s.index, s.generation); }
+};
+
 namespace {
-
-// A new tweener of the given kind, with the default ease.
-Slot& NewTweener(Plugin plugin, float duration) {
-    TweenPool& pool = TweenPool::Get();
-    Slot& s = pool.At(pool.Allocate(SlotKind::Tweener));
-    s.plugin = plugin;
-    s.duration = detail::NonNegative(duration);
-    s.ease = Tweens::defaultEase;
-    return s;
-}
-
-template <class T> Tween MakeValue(Plugin plugin, TweenGetter<T> getter, TweenSetter<T> setter, const glm::vec4& end,
-                                   float duration);
 
 // The engine loop advances the tweens: frame ones after Update, fixed ones at each physics step.
 [[maybe_unused]] const bool hookedIntoLoop = [] {
@@ -39,15 +32,15 @@ template <class T> Tween MakeValue(Plugin plugin, TweenGetter<T> getter, TweenSe
     return true;
 }();
 
-} // namespace
-
-// Builds handles for the pool's slots.
-struct TweenFactory {
-    static Tween Of(const Slot& s) { return Tween(s.index, s.generation); }
-    static engine::Sequence SequenceOf(const Slot& s) { return engine::Sequence(s.index, s.generation); }
-};
-
-namespace {
+// A new tweener of the given kind, with the default ease.
+Slot& NewTweener(Plugin plugin, float duration) {
+    TweenPool& pool = TweenPool::Get();
+    Slot& s = pool.At(pool.Allocate(SlotKind::Tweener));
+    s.plugin = plugin;
+    s.duration = detail::NonNegative(duration);
+    s.ease = Tweens::defaultEase;
+    return s;
+}
 
 template <class T> Tween MakeValue(Plugin plugin, TweenGetter<T> getter, TweenSetter<T> setter, const glm::vec4& end,
                                    float duration) {
