@@ -14,7 +14,7 @@
 
 using namespace engine;
 
-Program::Program(const CommandLine& options) : options_(options) {}
+Program::Program(const CommandLine& options) : options_(options), backends_(options) {}
 
 Program::~Program() {
     if (!stopped_) Stop();
@@ -39,6 +39,7 @@ void Program::Start() {
     if (options_.offline) Application::internetReachability = NetworkReachability::NotReachable;
 
     Prefs::Open(options_.dataDir / "progress.db");
+    backends_.Open();
     if (!std::filesystem::is_directory(options_.contentDir))
         throw std::runtime_error("no content folder at " + options_.contentDir.string());
     Assets::SetContentRoot(options_.contentDir);
@@ -54,11 +55,11 @@ bool Program::Running() const {
 
 float Program::NextFrameTime() {
     if (options_.fixedDt) return static_cast<float>(*options_.fixedDt);
-    // Paces the loop to the target frame rate and measures the real time that passed.
+    // Paces the loop to the target frame rate (unless the window does) and measures the real time.
     using clock = std::chrono::steady_clock;
     const auto target = std::chrono::duration<double>(1.0 / std::max(1, Application::targetFrameRate));
     const auto due = lastFrame_ + std::chrono::duration_cast<clock::duration>(target);
-    if (clock::now() < due) std::this_thread::sleep_until(due);
+    if (!backends_.pacesFrames() && clock::now() < due) std::this_thread::sleep_until(due);
     const auto now = clock::now();
     const float dt = std::chrono::duration<float>(now - lastFrame_).count();
     lastFrame_ = now;
@@ -66,6 +67,7 @@ float Program::NextFrameTime() {
 }
 
 void Program::Frame() {
+    backends_.PumpEvents();
     Engine::Frame(NextFrameTime());
     ++framesRun_;
 }
@@ -75,8 +77,10 @@ void Program::RequestQuit() { Engine::Quit(); }
 void Program::Stop() {
     stopped_ = true;
     Engine::SendApplicationQuit();
+    if (!options_.screenshot.empty() && !backends_.SaveScreenshot(options_.screenshot.string())) exitStatus_ = 1;
     Prefs::Close();
     Engine::Reset();
+    backends_.Close();
     Log::Info("steelwind stopped after {} frames", framesRun_);
     Log::CloseFile();
 }

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <memory>
 #include "app/CommandLine.h"
+#include "app/Backends.h"
 
 // The running program: chooses the backends, loads the game and runs the frame loop.
 class Program {
@@ -22,6 +23,7 @@ private:
     float NextFrameTime();
 
     CommandLine options_;
+    Backends backends_;
     long long framesRun_ = 0;
     int exitStatus_ = 0;
     bool stopped_ = false;
