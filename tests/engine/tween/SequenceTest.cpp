@@ -211,3 +211,52 @@ TEST_F(Sequences, RestartReturnsChildrenToTheirStart) {
 
 } // namespace
 } // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST_F(Sequences, RestartingTimelineReplaysNestedYoyoAndPunchEachPass) {
+    // An attention loop: a flash blinks up and back, the scale punches, then a pause.
+    Value flash;
+    glm::vec3 scale{2.0f};
+    int flashSteps = 0;
+    Sequence s = Tweens::Sequence()
+                     .Insert(0.2f, To(flash, 1.0f, 0.1f).SetLoops(2, LoopType::Yoyo).OnStepComplete([&] { ++flashSteps; }))
+                     .Insert(0.25f, Tweens::Punch([&] { return scale; }, [&](const glm::vec3& v) { scale = v; },
+                                                  glm::vec3(0.3f), 1.0f, 3, 1.0f))
+                     .AppendInterval(1.0f)
+                     .SetLoops(-1)
+                     .SetUpdate(true);
+    EXPECT_FLOAT_EQ(s.Duration(false), 2.25f);
+    auto frame = [] { Tweens::Update(UpdateType::Normal, 0.0f, 0.05f); };
+    for (int i = 0; i < 6; ++i) frame();   // 0.3 s: the flash is at its top
+    EXPECT_NEAR(flash.v, 1.0f, 1e-4f);
+    for (int i = 0; i < 2; ++i) frame();   // 0.4 s: back down, the punch under way
+    EXPECT_NEAR(flash.v, 0.0f, 1e-4f);
+    EXPECT_GT(scale.x, 2.0f);
+    for (int i = 0; i < 37; ++i) frame();   // 2.25 s: one pass done
+    EXPECT_EQ(flashSteps, 2);
+    EXPECT_NEAR(scale.x, 2.0f, 1e-4f);
+    for (int i = 0; i < 6; ++i) frame();   // 2.55 s: the second pass blinks again
+    EXPECT_NEAR(flash.v, 1.0f, 1e-4f);
+    EXPECT_EQ(flashSteps, 3);
+}
+
+TEST_F(Sequences, YoyoTimelineFiresCallbacksOncePerPass) {
+    int hits = 0;
+    Value x;
+    Tweens::Sequence().Append(To(x, 1.0f, 1.0f)).InsertCallback(0.5f, [&] { ++hits; }).SetLoops(3, LoopType::Yoyo);
+    Step(0.1f, 31);
+    EXPECT_EQ(hits, 3);
+    EXPECT_FLOAT_EQ(x.v, 1.0f);
+}
+
+TEST_F(Sequences, EasedTimelineEasesItsChildren) {
+    Value x;
+    Tweens::Sequence().Append(To(x, 1.0f, 1.0f)).SetEase(Ease::InQuad);
+    Step(0.5f);
+    EXPECT_NEAR(x.v, 0.25f, 1e-5f);
+}
+
+} // namespace
+} // namespace engine::test
