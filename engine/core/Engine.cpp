@@ -113,7 +113,13 @@ void Engine::SendApplicationQuit() {
     ForEachRunningScene([](Scene& s) { s.SendApplicationQuit(); });
 }
 
+Event<>& Engine::onReset() {
+    static Event<> event;
+    return event;
+}
+
 void Engine::Reset() {
+    onReset().Invoke();
     ProcessPendingDestroys();
     SceneManager::Shutdown();
     Routines::StopEverything();

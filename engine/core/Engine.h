@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include "engine/core/Event.h"
 
 namespace engine {
 
@@ -38,6 +39,8 @@ public:
 
     // Destroys every scene, stops every routine and resets the clocks (tests; process end).
     static void Reset();
+    // Raised at the start of Reset, so that modules drop what they keep for the running game.
+    static Event<>& onReset();
 
 private:
     static inline bool quitRequested_ = false;

@@ -29,6 +29,8 @@ namespace {
         const float unscaled = Time::timeScale > 0.0f ? Time::fixedDeltaTime / Time::timeScale : 0.0f;
         Tweens::Update(UpdateType::Fixed, Time::fixedDeltaTime, unscaled);
     });
+    // A reset ends the running game: its animations must not outlive the objects they capture.
+    Engine::onReset() += [] { Tweens::KillAll(false); };
     return true;
 }();
 
