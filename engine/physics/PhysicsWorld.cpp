@@ -1119,6 +1119,20 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 const PhysicsSettings& PhysicsWorld::settings() const { return impl_->settings; }
 
+void PhysicsWorld::ApplySettings(const PhysicsSettings& settings) {
+    const bool matrixChanged = settings.collisionMatrix != impl_->settings.collisionMatrix;
+    impl_->settings = settings;
+    impl_->world.getSolverInfo().m_numIterations = settings.solverIterations;
+    SetGravity(settings.gravity);
+    for (auto& b : impl_->bodies)
+        if (b.alive) b.rb->setSleepingThresholds(settings.sleepLinearVelocity, settings.sleepAngularVelocity);
+    if (!matrixChanged) return;
+    for (uint32_t i = 0; i < impl_->bodies.size(); ++i)
+        if (impl_->bodies[i].alive) impl_->MarkDirty(i);
+    impl_->FlushDirty();
+    impl_->RefilterAll();
+}
+
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
     impl_->settings.gravity = gravity;
     impl_->world.setGravity(Bt(gravity));

@@ -36,6 +36,8 @@ public:
 
     // World.
     const PhysicsSettings& settings() const;
+    // Takes new layer names, matrix, gravity and solver settings; pairs are filtered again.
+    void ApplySettings(const PhysicsSettings& settings);
     void SetGravity(const glm::vec3& gravity);
     void SetLayersCollide(int a, int b, bool collide);
     bool LayersCollide(int a, int b) const;
