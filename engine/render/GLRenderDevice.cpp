@@ -275,6 +275,8 @@ public:
         window_.SwapBuffers();
     }
 
+    void Finish() override { glFinish(); }
+
     bool ReadPixels(Image& image) override {
         if (!targetFbo_) return false;
         image = Image(frameSize_.x, frameSize_.y);

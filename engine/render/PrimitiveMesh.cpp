@@ -10,8 +10,8 @@ namespace engine {
 
 namespace {
 
-constexpr int kSegments = 24; // around the y axis
-constexpr int kRings = 16;    // pole to pole on a sphere
+constexpr int kSegments = 16; // around the y axis
+constexpr int kRings = 12;    // pole to pole on a sphere
 
 constexpr std::array<std::string_view, 7> kNames{"Sphere", "Capsule", "Cylinder", "Cube", "Plane", "Quad", "Cone"};
 

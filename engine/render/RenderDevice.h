@@ -48,6 +48,8 @@ public:
     virtual void DrawOverlay(const DrawList2D& list, size_t firstCommand, size_t count) = 0;
     // Finishes the frame and shows it.
     virtual void EndFrame() = 0;
+    // Waits until every drawing command given so far has run (benchmarks).
+    virtual void Finish() {}
     // The last finished frame, top row first; false when nothing is drawn (headless).
     virtual bool ReadPixels(Image& image) = 0;
     // A short description of the backend ("headless", or the GL version and renderer).

@@ -208,7 +208,12 @@ TEST_F(ParticleSystemTest, EmitsFromARendererWhereThatRendererIs) {
     ps->shape.meshRenderer = r;
     ps->simulationSpace = ParticleSystemSimulationSpace::World;
     ps->Emit(30);
-    for (const Particle& p : ps->particles()) EXPECT_NEAR(glm::distance(p.position, glm::vec3(5, 0, 0)), 1.0f, 0.02f);
+    // On the faceted sphere of radius 1 (scale 2), slightly inside the true sphere between vertices.
+    for (const Particle& p : ps->particles()) {
+        const float d = glm::distance(p.position, glm::vec3(5, 0, 0));
+        EXPECT_GT(d, 0.93f);
+        EXPECT_LT(d, 1.001f);
+    }
 }
 
 TEST_F(ParticleSystemTest, SizeAndColourChangeOverLifetime) {

@@ -1,0 +1,116 @@
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PrimitiveMesh.h"
+#include "engine/render/RenderServer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Window.h"
+
+#include <array>
+#include <cstdlib>
+
+using namespace engine;
+
+namespace {
+
+// A stage-like frame: 500 lit primitives of five shapes and four materials on a ground, a sun with
+// shadows, fog, and 200 particles in two systems.
+void BuildFrame500() {
+    Engine::Reset();
+    RenderSettings::Reset();
+    RenderSettings::fog = true;
+    RenderSettings::fogDensity = 0.02f;
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform()->SetPosition({0, 4, -12});
+    cam->transform()->SetEulerAngles({15, 0, 0});
+    cam->AddComponent<Camera>();
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({50, -30, 0});
+    sun->AddComponent<Light>();
+
+    std::array<std::shared_ptr<Material>, 4> materials;
+    for (size_t i = 0; i < materials.size(); ++i) {
+        materials[i] = std::make_shared<Material>("m" + std::to_string(i));
+        materials[i]->SetColor(Color(0.3f + 0.2f * float(i), 0.6f, 0.9f - 0.2f * float(i)));
+    }
+    const PrimitiveType shapes[] = {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Capsule,
+                                    PrimitiveType::Cylinder, PrimitiveType::Cone};
+    for (int i = 0; i < 500; ++i) {
+        GameObject* go = GameObject::Create("prop");
+        go->transform()->SetPosition({float(i % 25) * 1.2f - 15.0f, 0.5f + float(i % 3), float(i / 25) * 1.5f});
+        go->transform()->SetEulerAngles({0, float(i * 17 % 360), 0});
+        go->transform()->SetLocalScale(glm::vec3(0.6f));
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->SetMesh(GetPrimitiveMesh(shapes[i % 5]));
+        r->SetSharedMaterial(materials[static_cast<size_t>(i / 5 % 4)]);
+    }
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition({0, 0, 15});
+    ground->transform()->SetLocalScale({5, 1, 5});
+    ground->AddComponent<MeshRenderer>()->SetMesh(GetPrimitiveMesh(PrimitiveType::Plane));
+    for (int s = 0; s < 2; ++s) {
+        GameObject* fx = GameObject::Create("fx");
+        fx->transform()->SetPosition({s ? 3.0f : -3.0f, 2, 2});
+        auto* ps = fx->AddComponent<ParticleSystem>();
+        ps->rateOverTime = 0.0f;
+        ps->startLifetime = {1e6f, 1e6f};
+        ps->startSpeed = {0.2f, 1.0f};
+        ps->startSize = {0.2f, 0.5f};
+        ps->shape.shapeType = ParticleSystemShapeType::Sphere;
+        ps->Emit(100);
+    }
+    Time::deltaTime = 1.0f / 60.0f;
+}
+
+void RunFrames(benchmark::State& state) {
+    RenderServer::Render();
+    for (auto _ : state) {
+        RenderServer::Render();
+        RenderServer::device()->Finish();
+    }
+    const FrameStats& stats = RenderServer::device()->stats();
+    state.counters["drawCalls"] = stats.drawCalls;
+    state.counters["instances"] = stats.instances;
+    state.counters["particleVertices"] = stats.dynamicVertices;
+    Engine::Reset();
+    RenderServer::Shutdown();
+}
+
+// One frame of 500 lit primitives and 200 particles drawn offscreen by the GLES 3 renderer
+// (540 × 960, 4× multisampling, shadow map, fog), finished on the GPU.
+void BM_RenderFrame500(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowSettings settings;
+    settings.hidden = true;
+    settings.vsync = false;
+    settings.targetFrameRate = 0;
+    std::string error;
+    auto window = Window::Create(settings, &error);
+    auto device = window ? CreateGLRenderDevice(*window, {}, &error) : nullptr;
+    if (!device) {
+        state.SkipWithError(("no GLES 3 context: " + error).c_str());
+        return;
+    }
+    RenderServer::Install(std::move(device));
+    BuildFrame500();
+    RunFrames(state);
+}
+BENCHMARK(BM_RenderFrame500)->Unit(benchmark::kMillisecond);
+
+// The same frame with the headless device: what culling, batching, sorting and particle geometry
+// cost on the CPU.
+void BM_RenderFrame500Headless(benchmark::State& state) {
+    RenderServer::Install(CreateHeadlessRenderDevice());
+    BuildFrame500();
+    RunFrames(state);
+}
+BENCHMARK(BM_RenderFrame500Headless)->Unit(benchmark::kMicrosecond);
+
+} // namespace
