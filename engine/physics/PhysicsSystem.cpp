@@ -65,6 +65,8 @@ PhysicsSystem& PhysicsSystem::instance() {
 PhysicsSystem::PhysicsSystem()
     : projectSettings_(LoadProjectSettings()), world_(std::make_unique<PhysicsWorld>(projectSettings_)) {
     Engine::AddHook(FramePhase::FixedStep, [this] { Simulate(Time::deltaTime); });
+    // What tests or a level changed (layer collisions, gravity) goes back to the project's values.
+    Engine::onReset() += [this] { world_->ApplySettings(projectSettings_); };
 }
 
 // ---- Registration ----

@@ -13,7 +13,6 @@
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "support/EngineTest.h"
@@ -64,11 +63,6 @@ STEELWIND_COMPONENT(FixedScript);
 
 class PhysicsComponentsTest : public EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Physics::ApplySettings(PhysicsSystem::instance().projectSettings());
-    }
-
     static GameObject* Floor(int layer = 0) {
         GameObject* go = GameObject::Create("Floor");
         go->layer = layer;
