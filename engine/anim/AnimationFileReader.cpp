@@ -277,10 +277,11 @@ std::shared_ptr<AnimatorController> AnimationFileReader::ReadController(const js
             c->parameters.push_back(std::move(p));
         }
     }
-    const json* localClips = nullptr;
+    LocalClips localClips;
     if (auto it = j.find("clips"); it != j.end()) {
         if (!it->is_object()) Fail("", "clips", "expected {\"clip name\": clip}");
-        localClips = &*it;
+        for (auto clip = it->begin(); clip != it->end(); ++clip)
+            localClips[clip.key()] = ReadClip(*clip, clip.key(), "clips[\"" + clip.key() + "\"]");
     }
     auto states = j.find("states");
     if (states == j.end() || !states->is_array() || states->empty()) Fail("", "states", "expected a list of states");
@@ -333,7 +334,7 @@ AnimatorParameter AnimationFileReader::ReadParameter(const json& j, const std::s
     return p;
 }
 
-AnimatorState AnimationFileReader::ReadState(const json& j, const json* localClips, const std::string& where,
+AnimatorState AnimationFileReader::ReadState(const json& j, const LocalClips& localClips, const std::string& where,
                                              const AnimatorController& c) const {
     ExpectObject(j, where, {"name", "clip", "speed", "speedParameter", "loop"});
     AnimatorState s;
@@ -352,7 +353,7 @@ AnimatorState AnimationFileReader::ReadState(const json& j, const json* localCli
     return s;
 }
 
-std::shared_ptr<const AnimationClip> AnimationFileReader::StateClip(const json& j, const json* localClips,
+std::shared_ptr<const AnimationClip> AnimationFileReader::StateClip(const json& j, const LocalClips& localClips,
                                                                     const std::string& stateName,
                                                                     const std::string& where) const {
     auto it = j.find("clip");
@@ -364,8 +365,7 @@ std::shared_ptr<const AnimationClip> AnimationFileReader::StateClip(const json& 
     if (it->is_object()) return ReadClip(*it, stateName, where + "/clip");
     if (!it->is_string()) Fail(where, "clip", "expected a clip, or the name of one");
     const std::string clipName = it->get<std::string>();
-    if (localClips && localClips->contains(clipName))
-        return ReadClip((*localClips)[clipName], clipName, "clips[\"" + clipName + "\"]");
+    if (auto local = localClips.find(clipName); local != localClips.end()) return local->second;
     auto clip = Assets::Load<AnimationClip>(clipName);
     if (!clip) Fail(where, "clip", "no clip named '" + clipName + "' in this file or in Animators/Clips");
     return clip;

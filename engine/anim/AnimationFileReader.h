@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <nlohmann/json.hpp>
@@ -24,6 +25,7 @@ public:
 
 private:
     using json = nlohmann::json;
+    using LocalClips = std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>>;
 
     [[noreturn]] void Fail(const std::string& where, const std::string& field, const std::string& problem) const;
     void ExpectObject(const json& j, const std::string& where, std::initializer_list<const char*> known) const;
@@ -36,9 +38,9 @@ private:
                       AnimationClip& clip) const;
     void ReadEvents(const json& j, const std::string& where, AnimationClip& clip) const;
     AnimatorParameter ReadParameter(const json& j, const std::string& where) const;
-    AnimatorState ReadState(const json& j, const json* localClips, const std::string& where,
+    AnimatorState ReadState(const json& j, const LocalClips& localClips, const std::string& where,
                             const AnimatorController& c) const;
-    std::shared_ptr<const AnimationClip> StateClip(const json& j, const json* localClips,
+    std::shared_ptr<const AnimationClip> StateClip(const json& j, const LocalClips& localClips,
                                                    const std::string& stateName, const std::string& where) const;
     AnimatorTransition ReadTransition(const json& j, const std::string& where, const AnimatorController& c) const;
     AnimatorCondition ReadCondition(const json& j, const std::string& where, const AnimatorController& c) const;
