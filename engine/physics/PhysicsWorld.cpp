@@ -3,6 +3,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <tuple>
 #include <unordered_map>
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -783,11 +784,12 @@ struct PhysicsWorld::Impl {
             if (it->second.trigger) PushTriggerExit(it->second.slotA, it->second.slotB);
             it = pairs.erase(it);
         }
-        std::sort(events.begin(), events.end(), [this](const ContactEvent& x, const ContactEvent& y) {
-            const auto kx = std::minmax(Serial(x.a), Serial(x.b)), ky = std::minmax(Serial(y.a), Serial(y.b));
-            if (kx != ky) return kx < ky;
-            return x.kind < y.kind;
-        });
+        // By the pair's colliders in the order they were made, whatever order Bullet kept.
+        const auto key = [this](const ContactEvent& e) {
+            const uint64_t a = Serial(e.a), b = Serial(e.b);
+            return std::tuple(std::min(a, b), std::max(a, b), e.kind);
+        };
+        std::sort(events.begin(), events.end(), [&](const ContactEvent& x, const ContactEvent& y) { return key(x) < key(y); });
     }
 
     uint64_t Serial(ColliderId id) const {

@@ -123,6 +123,26 @@ TEST_F(PhysicsComponentsTest, ChildCollidersJoinTheBodyAboveThem) {
     EXPECT_NEAR(rb->worldCenterOfMass().y, 0.25f, 0.02f);
 }
 
+TEST_F(PhysicsComponentsTest, CollidersFollowScaleAndCanBeSwitchedOff) {
+    GameObject* floor = Floor();
+    GameObject* ball = Ball("Ball", {0, 3, 0});
+    ball->transform()->SetLocalScale({2, 2, 2});   // radius 1
+    Frames(150, kFrame);
+    EXPECT_NEAR(ball->transform()->position().y, 1.0f, 0.02f);
+    ball->transform()->SetLocalScale({1, 1, 1});   // shrinks at run time
+    ball->GetComponent<Rigidbody>()->WakeUp();
+    Frames(100, kFrame);
+    EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.02f);
+    floor->GetComponent<BoxCollider>()->SetEnabled(false);
+    ball->GetComponent<Rigidbody>()->WakeUp();
+    Frames(10, kFrame);
+    EXPECT_LT(ball->transform()->position().y, 0.4f) << "a disabled collider holds nothing";
+    ball->transform()->SetPosition({0, 3, 0});
+    floor->GetComponent<BoxCollider>()->SetEnabled(true);
+    Frames(150, kFrame);
+    EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.02f);
+}
+
 TEST_F(PhysicsComponentsTest, TransformWritesMoveABody) {
     GameObject* ball = Ball("Ball", {0, 10, 0});
     auto* rb = ball->GetComponent<Rigidbody>();
