@@ -1,4 +1,7 @@
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include "engine/core/Behaviour.h"
@@ -11,7 +14,10 @@
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/FixedJoint.h"
+#include "engine/data/Assets.h"
+#include "engine/data/ContentError.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -341,6 +347,25 @@ TEST_F(PhysicsComponentsTest, ANestedBoneTurnedByScriptEachStepStaysOnItsJoint) 
     EXPECT_NEAR(Mathf::DeltaAngle(0, thigh->transform()->localEulerAngles().x), angle, 0.01f)
         << "the physics keeps the angle the script wrote";
     EXPECT_GT(shinTravel, 1.0f) << "the shin swings with the thigh";
+}
+
+TEST_F(PhysicsComponentsTest, MeshCollidersReadTheRenderersMeshFiles) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("physics-meshes-" + std::to_string(::getpid()));
+    fs::create_directories(root / "meshes");
+    std::ofstream(root / "meshes" / "Ramp.json")
+        << R"({"vertices": [[-5, 0, -5], [5, 0, -5], [5, 0, 5], [-5, 0, 5]], "triangles": [0, 2, 1, 0, 3, 2]})";
+    std::ofstream(root / "meshes" / "Broken.json") << R"({"vertices": [[0, 0, 0]], "triangles": [0, 1, 2]})";
+    Assets::SetContentRoot(root);
+    GameObject* ground = GameObject::Create("Ground");
+    ground->AddComponent<MeshCollider>()->sharedMesh = Assets::Get<PhysicsMesh>("Ramp");
+    GameObject* ball = Ball("Ball", {1, 2, 1});
+    Frames(100, kFrame);
+    EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.03f);
+    EXPECT_THROW(Assets::Load<PhysicsMesh>("Broken"), ContentError);
+    EXPECT_EQ(Assets::Load<PhysicsMesh>("Missing"), nullptr);
+    Assets::SetContentRoot(STEELWIND_CONTENT_DIR);
+    fs::remove_all(root);
 }
 
 TEST_F(PhysicsComponentsTest, LayerNamesComeFromTheProjectSettings) {
