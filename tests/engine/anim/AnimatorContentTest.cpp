@@ -92,5 +92,55 @@ TEST_F(AnimatorContentTest, BrokenClipFileIsReportedAsItself) {
     }
 }
 
+// Every controller and clip file the game ships loads without error.
+TEST(ShippedAnimators, EveryFileLoads) {
+    const fs::path folder = fs::path(STEELWIND_CONTENT_DIR) / "Animators";
+    if (!fs::exists(folder)) GTEST_SKIP() << "no content/Animators";
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        std::string name = fs::relative(entry.path(), folder).replace_extension().generic_string();
+        SCOPED_TRACE(name);
+        ++files;
+        if (name.starts_with("Clips/")) {
+            EXPECT_NO_THROW(EXPECT_TRUE(AnimationClip::Load(name.substr(6))));
+        } else {
+            EXPECT_NO_THROW(EXPECT_TRUE(AnimatorController::Load(name)));
+        }
+    }
+    EXPECT_GT(files, 0);
+}
+
+// The example hand rig answers the calls the fighter and the weapon handler make.
+TEST_F(AnimatorTest, ExampleHandsFollowTheFightersCalls) {
+    GameObject* arms = GameObject::Create("Arms");
+    GameObject* rightArm = GameObject::Create("RightArm");
+    GameObject* weapon = GameObject::Create("Weapon");
+    arms->transform()->SetParent(rig->transform(), false);
+    rightArm->transform()->SetParent(arms->transform(), false);
+    weapon->transform()->SetParent(rightArm->transform(), false);
+    animator->SetController(Assets::Get<AnimatorController>("Examples/Hands"));
+    ASSERT_TRUE(animator->controller());
+    int releases = 0;
+    animator->onEvent += [&](const std::string& e) { releases += e == "Release"; };
+
+    animator->SetInteger("Movement", 2);
+    Step(3);
+    EXPECT_EQ(State(), "Walk");
+    animator->SetTrigger("throw");
+    Step(2);
+    EXPECT_EQ(State(), "Throw");
+    EXPECT_EQ(releases, 1);   // 0.25 s into the throw at "Attack speed" 2.5
+    animator->SetInteger("Movement", 1);
+    animator->SetTrigger("weapon_off");
+    Step(6);
+    EXPECT_EQ(State(), "Weapon Off");
+    EXPECT_FALSE(weapon->activeSelf());
+    animator->Play("Take Weapon");
+    Step(6);
+    EXPECT_EQ(State(), "Idle");
+    EXPECT_TRUE(weapon->activeSelf());
+}
+
 } // namespace
 } // namespace engine::test
