@@ -1,0 +1,5 @@
+#include "game/level/Stage.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+STEELWIND_COMPONENT(Stage);

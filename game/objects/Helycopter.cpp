@@ -1,0 +1,13 @@
+#include "game/objects/Helycopter.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+STEELWIND_COMPONENT(Helycopter);
+
+void Helycopter::Fields(engine::FieldVisitor& v) {
+    Behaviour::Fields(v);
+    v.Field("transportType", transportType);
+    v.Field("body", body);
+    v.Field("parentTpPoints", parentTpPoints);
+    v.Field("parentHsPoints", parentHsPoints);
+}

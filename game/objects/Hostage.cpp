@@ -1,0 +1,11 @@
+#include "game/objects/Hostage.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+STEELWIND_COMPONENT(Hostage);
+
+void Hostage::Fields(engine::FieldVisitor& v) {
+    Behaviour::Fields(v);
+    v.Field("typeHostage", typeHostage);
+    v.Field("radius", radius);
+}
