@@ -2,6 +2,7 @@
 
 #include <map>
 #include <unordered_map>
+#include "engine/core/Engine.h"
 
 namespace engine {
 
@@ -15,6 +16,12 @@ Store& store() {
     static Store s;
     return s;
 }
+
+// A reset ends the game and its template scene: cached assets go with it.
+[[maybe_unused]] const bool clearedOnReset = [] {
+    Engine::onReset() += [] { store().cache.clear(); };
+    return true;
+}();
 } // namespace
 
 void Assets::SetContentRoot(std::filesystem::path root) {
