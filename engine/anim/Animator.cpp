@@ -21,9 +21,10 @@ struct Registry {
     bool running = false;
     bool holes = false;
 };
+// Never destroyed: scenes torn down at process exit still unregister their animators.
 Registry& registry() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 
 [[maybe_unused]] const int hook = Engine::AddHook(FramePhase::Animators, &Animator::AdvanceAll);
@@ -52,8 +53,6 @@ glm::vec3 RestValue(Transform& t, AnimatedProperty property) {
 }
 
 } // namespace
-
-Animator::~Animator() = default;
 
 // --- life cycle ---
 
@@ -154,54 +153,48 @@ void Animator::Warn(std::string_view what, std::string_view name) const {
     warned_.push_back(std::move(key));
 }
 
-const Animator::Value* Animator::Find(std::string_view name, AnimatorParameterType type) const {
+int Animator::ParameterIndex(std::string_view name, AnimatorParameterType type) const {
     const int index = bound_ ? bound_->FindParameter(name) : -1;
-    if (index < 0 || bound_->parameters[index].type != type) {
-        Warn(std::string(TypeLabel(type)) + " parameter", name);
-        return nullptr;
-    }
-    return &values_[index];
-}
-
-Animator::Value* Animator::Find(std::string_view name, AnimatorParameterType type) {
-    return const_cast<Value*>(static_cast<const Animator*>(this)->Find(name, type));
+    if (index >= 0 && bound_->parameters[index].type == type) return index;
+    Warn(std::string(TypeLabel(type)) + " parameter", name);
+    return -1;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-    if (Value* v = Find(name, AnimatorParameterType::Float)) v->f = value;
+    if (const int i = ParameterIndex(name, AnimatorParameterType::Float); i >= 0) values_[i].f = value;
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
-    if (Value* v = Find(name, AnimatorParameterType::Int)) v->i = value;
+    if (const int i = ParameterIndex(name, AnimatorParameterType::Int); i >= 0) values_[i].i = value;
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    if (Value* v = Find(name, AnimatorParameterType::Bool)) v->b = value;
+    if (const int i = ParameterIndex(name, AnimatorParameterType::Bool); i >= 0) values_[i].b = value;
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (Value* v = Find(name, AnimatorParameterType::Trigger)) v->b = true;
+    if (const int i = ParameterIndex(name, AnimatorParameterType::Trigger); i >= 0) values_[i].b = true;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    if (Value* v = Find(name, AnimatorParameterType::Trigger)) v->b = false;
+    if (const int i = ParameterIndex(name, AnimatorParameterType::Trigger); i >= 0) values_[i].b = false;
 }
 
 float Animator::GetFloat(std::string_view name) const {
-    const Value* v = Find(name, AnimatorParameterType::Float);
-    return v ? v->f : 0.0f;
+    const int i = ParameterIndex(name, AnimatorParameterType::Float);
+    return i >= 0 ? values_[i].f : 0.0f;
 }
 
 int Animator::GetInteger(std::string_view name) const {
-    const Value* v = Find(name, AnimatorParameterType::Int);
-    return v ? v->i : 0;
+    const int i = ParameterIndex(name, AnimatorParameterType::Int);
+    return i >= 0 ? values_[i].i : 0;
 }
 
 bool Animator::GetBool(std::string_view name) const {
     const int index = bound_ ? bound_->FindParameter(name) : -1;
     if (index >= 0 && bound_->parameters[index].type == AnimatorParameterType::Trigger) return values_[index].b;
-    const Value* v = Find(name, AnimatorParameterType::Bool);
-    return v && v->b;
+    const int i = ParameterIndex(name, AnimatorParameterType::Bool);
+    return i >= 0 && values_[i].b;
 }
 
 bool Animator::HasParameter(std::string_view name) const { return bound_ && bound_->FindParameter(name) >= 0; }

@@ -37,8 +37,6 @@ public:
     Event<const std::string&> onStateEnter;   // a state began (when a cross-fade into it starts)
     Event<const std::string&> onStateExit;    // a state ended (when a cross-fade out of it ends)
 
-    ~Animator() override;
-
     const Asset<AnimatorController>& controller() const { return controller_; }
     void SetController(Asset<AnimatorController> controller);
 
@@ -118,8 +116,8 @@ private:
     void Rebuild();
     void Restart();
     void Bind();
-    Value* Find(std::string_view name, AnimatorParameterType type);
-    const Value* Find(std::string_view name, AnimatorParameterType type) const;
+    // Index of the parameter of that name and type; -1 (logged once) when there is none.
+    int ParameterIndex(std::string_view name, AnimatorParameterType type) const;
     void Warn(std::string_view what, std::string_view name) const;
     int StateOrWarn(std::string_view stateName);
 
