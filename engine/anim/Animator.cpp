@@ -231,7 +231,7 @@ AnimatorStateInfo Animator::Info(const Playback& p) const {
     if (!bound_ || p.state < 0) return {};
     const AnimatorState& s = bound_->states[p.state];
     const float length = s.clip->length;
-    return {s.name, p.time / length, length, s.speed * (s.speedParameter >= 0 ? values_[s.speedParameter].f : 1.0f), s.loop};
+    return {s.name, p.time / length, length, AuthoredSpeed(s), s.loop};
 }
 
 // --- the state machine ---
@@ -257,10 +257,12 @@ void Animator::Advance(float deltaTime) {
     if (*alive) RaiseNotices(alive);
 }
 
-float Animator::StateSpeed(const AnimatorState& s) const {
-    const float factor = s.speedParameter >= 0 ? values_[s.speedParameter].f : 1.0f;
-    return std::max(0.0f, s.speed * factor);
+float Animator::AuthoredSpeed(const AnimatorState& s) const {
+    return s.speed * (s.speedParameter >= 0 ? values_[s.speedParameter].f : 1.0f);
 }
+
+// Playback never runs backwards; a negative or NaN speed holds the state.
+float Animator::StateSpeed(const AnimatorState& s) const { return std::max(0.0f, AuthoredSpeed(s)); }
 
 float Animator::StateLength(const Playback& p) const {
     return bound_ && p.state >= 0 ? bound_->states[p.state].clip->length : 0.0f;

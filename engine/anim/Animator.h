@@ -14,6 +14,7 @@
 
 namespace engine {
 
+// In JSON: 0 or 1.
 enum class AnimatorUpdateMode : uint8_t {
     Normal = 0,        // game time: slowed by the time scale, stopped at 0
     UnscaledTime = 1,  // real time
@@ -60,7 +61,8 @@ public:
     // Cross-fades to a state over `seconds`.
     void CrossFadeInFixedTime(std::string_view stateName, float seconds, float normalizedTime = 0.0f);
 
-    // The state playing (the source of a cross-fade) and the one being faded to. One layer: 0.
+    // The state playing (the source of a cross-fade) and the one being faded to. There is one
+    // layer; the index is taken for familiarity and not read.
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex = 0) const;
     AnimatorStateInfo GetNextAnimatorStateInfo(int layerIndex = 0) const;
     bool IsInTransition(int layerIndex = 0) const;
@@ -121,6 +123,7 @@ private:
     void Warn(std::string_view what, std::string_view name) const;
     int StateOrWarn(std::string_view stateName);
 
+    float AuthoredSpeed(const AnimatorState& state) const;   // speed × its parameter
     float StateSpeed(const AnimatorState& state) const;
     float StateLength(const Playback& p) const;
     AnimatorStateInfo Info(const Playback& p) const;
