@@ -1,0 +1,30 @@
+#include "engine/ui/ContentSizeFitter.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/ui/LayoutUtility.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+STEELWIND_COMPONENT(ContentSizeFitter);
+
+void ContentSizeFitter::Fields(FieldVisitor& v) {
+    Component::Fields(v);
+    v.Field("horizontalFit", horizontalFit);
+    v.Field("verticalFit", verticalFit);
+}
+
+void ContentSizeFitter::Awake() { RectTransform::Ensure(gameObject()); }
+
+void ContentSizeFitter::Fit() {
+    RectTransform* rect = RectTransform::Ensure(gameObject());
+    const FitMode modes[2] = {horizontalFit, verticalFit};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (modes[axis] == FitMode::Unconstrained) continue;
+        const float size = modes[axis] == FitMode::MinSize ? LayoutUtility::MinSize(*rect, axis)
+                                                           : LayoutUtility::PreferredSize(*rect, axis);
+        rect->SetSizeWithCurrentAnchors(static_cast<RectTransform::Axis>(axis), size);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,20 @@
+#include "engine/ui/LayoutElement.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+namespace engine {
+
+STEELWIND_COMPONENT(LayoutElement);
+
+void LayoutElement::Fields(FieldVisitor& v) {
+    Component::Fields(v);
+    v.Field("ignoreLayout", ignoreLayout);
+    v.Field("minWidth", minWidth);
+    v.Field("minHeight", minHeight);
+    v.Field("preferredWidth", preferredWidth);
+    v.Field("preferredHeight", preferredHeight);
+    v.Field("flexibleWidth", flexibleWidth);
+    v.Field("flexibleHeight", flexibleHeight);
+}
+
+} // namespace engine
