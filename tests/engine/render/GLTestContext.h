@@ -16,9 +16,10 @@ struct GLTestContext {
     std::unique_ptr<Window> window;
     std::string error;
 
+    // Never destroyed, so the GL driver stays loaded until the process ends.
     static GLTestContext& Get() {
-        static GLTestContext context;
-        return context;
+        static auto* context = new GLTestContext();
+        return *context;
     }
 
     // A fresh renderer on the shared context; null (with `error` set) without GL.

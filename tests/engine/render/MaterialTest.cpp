@@ -8,6 +8,11 @@
 #include "engine/core/Objects.h"
 #include "engine/data/Assets.h"
 
+#include "engine/data/ContentError.h"
+#include "engine/render/RenderAssets.h"
+
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -115,6 +120,57 @@ TEST_F(MaterialInstanceTest, ContentAssetsLoadByName) {
     EXPECT_EQ(Assets::Load<Mesh>("Box"), GetPrimitiveMesh(PrimitiveType::Cube));
     EXPECT_EQ(Assets::Load<Mesh>("no such mesh"), nullptr);
     EXPECT_EQ(Assets::Load<Material>("no such material"), nullptr);
+}
+
+// A content folder of its own, with a material naming a texture and a mesh.
+class RenderContentTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        root = std::filesystem::path(::testing::TempDir()) / "steelwind_render_content";
+        std::filesystem::remove_all(root);
+        Write("materials/Boosters/Frozen.json", R"({"shader": "Lit", "color": [0.6, 0.8, 1],
+            "floats": {"_DissolveAmount": 0}, "textures": {"_MainTex": "ice"}})");
+        Write("materials/Broken.json", R"({"shader": "Lit", "color": "blue"})");
+        Write("meshes/Wedge.json", R"({"vertices": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0,1,2]})");
+        std::filesystem::create_directories(root / "textures");
+        ASSERT_TRUE(Image(4, 2, 0x336699ffu).SavePng(root / "textures/ice.png"));
+        Assets::SetContentRoot(root);
+    }
+    void TearDown() override {
+        Assets::SetContentRoot(STEELWIND_CONTENT_DIR);
+        std::filesystem::remove_all(root);
+        EngineTest::TearDown();
+    }
+    void Write(const std::string& file, const std::string& text) {
+        std::filesystem::create_directories((root / file).parent_path());
+        std::ofstream(root / file) << text;
+    }
+    std::filesystem::path root;
+};
+
+TEST_F(RenderContentTest, MaterialsMeshesAndTexturesLoadByName) {
+    auto frozen = Assets::Load<Material>("Boosters/Frozen");
+    ASSERT_TRUE(frozen);
+    EXPECT_EQ(frozen->name, "Boosters/Frozen");
+    ASSERT_TRUE(frozen->mainTexture());
+    EXPECT_EQ(frozen->mainTexture()->width(), 4);
+    EXPECT_EQ(frozen->mainTexture()->image().GetPixel(0, 0), 0x336699ffu);
+    EXPECT_EQ(Assets::Load<Material>("Boosters/Frozen"), frozen) << "loaded once, shared";
+    auto wedge = Assets::Load<Mesh>("Wedge");
+    ASSERT_TRUE(wedge);
+    EXPECT_EQ(wedge->triangles().size(), 3u);
+    EXPECT_EQ(Assets::Load<Texture>("missing"), nullptr);
+}
+
+TEST_F(RenderContentTest, ABrokenMaterialNamesItsFileAndKey) {
+    try {
+        Assets::Load<Material>("Broken");
+        FAIL() << "no error";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.file, "materials/Broken.json");
+        EXPECT_NE(e.problem.find("color"), std::string::npos) << e.problem;
+    }
 }
 
 } // namespace
