@@ -127,7 +127,9 @@ class RenderContentTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        root = std::filesystem::path(::testing::TempDir()) / "steelwind_render_content";
+        // One folder per test: ctest runs the tests of this program side by side.
+        root = std::filesystem::path(::testing::TempDir()) /
+               (std::string("steelwind_render_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         Write("materials/Boosters/Frozen.json", R"({"shader": "Lit", "color": [0.6, 0.8, 1],
             "floats": {"_DissolveAmount": 0}, "textures": {"_MainTex": "ice"}})");
