@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
 #include "engine/ui/RectTransform.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
 #include "engine/data/Assets.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIMesh.h"

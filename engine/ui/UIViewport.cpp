@@ -1,6 +1,7 @@
 #include "engine/ui/UIViewport.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UIDrawContext.h"
 
