@@ -299,8 +299,10 @@ void RenderServer::BuildView(const Camera& camera, ViewPass& pass) {
     AddMeshRenderers(s, pass, Frustum(pass.projection * pass.view), mask);
     AddParticles(s, pass, mask, camera.transform()->right(), camera.transform()->up());
     AddTrails(s, pass, mask);
-    std::stable_sort(pass.transparentOrder.begin(), pass.transparentOrder.end(),
-                     [](const TransparentDraw& a, const TransparentDraw& b) { return a.distance > b.distance; });
+    // A full key keeps equal distances in a fixed order; std::sort needs no memory of its own.
+    std::sort(pass.transparentOrder.begin(), pass.transparentOrder.end(), [](const TransparentDraw& a, const TransparentDraw& b) {
+        return std::tie(b.distance, a.dynamic, a.index) < std::tie(a.distance, b.dynamic, b.index);
+    });
 }
 
 void RenderServer::Render() {
@@ -317,7 +319,9 @@ void RenderServer::Render() {
     s.order.clear();
     for (Camera* c : s.cameras)
         if (c->isActiveAndEnabled() && !c->renderInOverlay) s.order.push_back(c);
-    std::stable_sort(s.order.begin(), s.order.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::sort(s.order.begin(), s.order.end(), [](const Camera* a, const Camera* b) {
+        return a->depth != b->depth ? a->depth < b->depth : a->id() < b->id();
+    });
     for (const Camera* c : s.order) DrawCamera(s, *c);
 
     const auto& commands = s.overlay.commands();
