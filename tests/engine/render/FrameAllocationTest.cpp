@@ -19,7 +19,9 @@ std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 } // namespace
 
-// Counts heap allocations while a test asks for it.
+// Counts heap allocations while a test asks for it. Sanitizer builds keep their own allocator.
+#if !defined(__SANITIZE_ADDRESS__)
+#define STEELWIND_COUNTS_ALLOCATIONS 1
 void* operator new(std::size_t size) {
     if (counting) ++allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -27,6 +29,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace engine {
 namespace {
@@ -44,6 +47,9 @@ protected:
 };
 
 TEST_F(FrameAllocationTest, ASteadyFrameDrawsWithoutTouchingTheHeap) {
+#ifndef STEELWIND_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "allocations are not counted in sanitizer builds";
+#endif
     GameObject::Create("cam")->AddComponent<Camera>()->transform()->SetPosition({0, 2, -10});
     GameObject::Create("sun")->AddComponent<Light>()->transform()->SetEulerAngles({50, 20, 0});
     auto opaque = std::make_shared<Material>("opaque");
