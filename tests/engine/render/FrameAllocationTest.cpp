@@ -22,13 +22,14 @@ std::atomic<long> allocations{0};
 // Counts heap allocations while a test asks for it. Sanitizer builds keep their own allocator.
 #if !defined(__SANITIZE_ADDRESS__)
 #define STEELWIND_COUNTS_ALLOCATIONS 1
-void* operator new(std::size_t size) {
+// Kept out of line: inlined into callers, the compiler would pair a new-expression with free().
+[[gnu::noinline]] void* operator new(std::size_t size) {
     if (counting) ++allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #endif
 
 namespace engine {
