@@ -119,3 +119,6 @@ template <class T> void FieldVisitor::Field(const char* name, T& value) {
 }
 
 } // namespace engine
+
+// Reference fields resolve through GameObject's look-ups, defined with it.
+#include "engine/core/GameObject.h"
