@@ -78,7 +78,14 @@ template <class T> struct IsHandle : std::false_type {};
 template <class T> struct IsHandle<Handle<T>> : std::true_type {};
 template <class T> struct IsAsset : std::false_type {};
 template <class T> struct IsAsset<Asset<T>> : std::true_type {};
-template <class T> Object* ResolveAs(GameObject* go);
+Object* AsObject(GameObject* go);
+// The first component of the object that `matches` accepts, or null.
+Object* FindComponent(GameObject* go, bool (*matches)(Object*));
+template <class T> Object* ResolveAs(GameObject* go) {
+    if (!go) return nullptr;
+    if constexpr (std::is_same_v<T, GameObject>) return AsObject(go);
+    else return FindComponent(go, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
+}
 } // namespace detail
 
 template <class T> void FieldVisitor::Field(const char* name, T& value) {
@@ -119,6 +126,3 @@ template <class T> void FieldVisitor::Field(const char* name, T& value) {
 }
 
 } // namespace engine
-
-// Reference fields resolve through GameObject's look-ups, defined with it.
-#include "engine/core/GameObject.h"

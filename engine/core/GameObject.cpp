@@ -75,6 +75,16 @@ Component* GameObject::GetComponentByTypeName(std::string_view typeName) const {
     return nullptr;
 }
 
+Object* detail::AsObject(GameObject* go) { return go; }
+
+Object* detail::FindComponent(GameObject* go, bool (*matches)(Object*)) {
+    if (!go) return nullptr;
+    if (matches(go->transform())) return go->transform();
+    for (const auto& c : go->components())
+        if (matches(c.get())) return c.get();
+    return nullptr;
+}
+
 void GameObject::RemoveComponentImmediate(Component* component) {
     if (component == transform_) {
         Log::Error("the transform of '{}' cannot be removed", name);

@@ -119,12 +119,5 @@ template <class T> void Component::GetComponentsInChildren(std::vector<T*>& out,
     gameObject_->GetComponentsInChildren(out, includeInactive);
 }
 
-namespace detail {
-template <class T> Object* ResolveAs(GameObject* go) {
-    if (!go) return nullptr;
-    if constexpr (std::is_same_v<T, GameObject>) return go;
-    else return go->GetComponent<T>();
-}
-} // namespace detail
 
 } // namespace engine
