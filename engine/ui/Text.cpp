@@ -127,6 +127,11 @@ void Text::Fields(FieldVisitor& v) {
     v.Field("outlineColor", outlineColor);
 }
 
+void Text::Awake() {
+    Graphic::Awake();
+    ResolveFont();
+}
+
 Font* Text::ResolveFont() {
     if (!font && !font.name.empty() && font.name != missingFont_) {
         font.ptr = Assets::Load<Font>(font.name);

@@ -44,6 +44,7 @@ public:
 
     void Draw(UIDrawContext& context) override;
     void Fields(FieldVisitor& v) override;
+    void Awake() override;
 
     Text();
     ~Text() override;
