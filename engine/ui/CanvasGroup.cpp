@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -13,7 +14,8 @@ namespace {
 // Calls visit on each enabled group from the object up, until a group ignores its parents.
 template <class Visit> void ForEachGroupAbove(const GameObject* gameObject, Visit visit) {
     for (const Transform* t = gameObject->transform(); t; t = t->parent()) {
-        const auto* group = t->gameObject()->GetComponent<CanvasGroup>();
+        const RectTransform* rect = RectTransform::Of(t->gameObject());
+        const CanvasGroup* group = rect ? rect->parts().canvasGroup : nullptr;
         if (!group || !group->enabled()) continue;
         visit(*group);
         if (group->ignoreParentGroups) return;
@@ -21,6 +23,10 @@ template <class Visit> void ForEachGroupAbove(const GameObject* gameObject, Visi
 }
 
 } // namespace
+
+void CanvasGroup::Awake() { RectTransform::AttachPart(this); }
+
+void CanvasGroup::OnDestroy() { RectTransform::DetachPart(this); }
 
 void CanvasGroup::Fields(FieldVisitor& v) {
     Component::Fields(v);

@@ -20,6 +20,8 @@ public:
     static float CombinedAlpha(const GameObject* gameObject);
 
     void Fields(FieldVisitor& v) override;
+    void Awake() override;
+    void OnDestroy() override;
 };
 
 } // namespace engine

@@ -14,7 +14,9 @@ void ContentSizeFitter::Fields(FieldVisitor& v) {
     v.Field("verticalFit", verticalFit);
 }
 
-void ContentSizeFitter::Awake() { RectTransform::Ensure(gameObject()); }
+void ContentSizeFitter::Awake() { RectTransform::AttachPart(this); }
+
+void ContentSizeFitter::OnDestroy() { RectTransform::DetachPart(this); }
 
 void ContentSizeFitter::Fit() {
     RectTransform* rect = RectTransform::Ensure(gameObject());

@@ -18,6 +18,7 @@ public:
 
     void Fields(FieldVisitor& v) override;
     void Awake() override;
+    void OnDestroy() override;
 };
 
 } // namespace engine

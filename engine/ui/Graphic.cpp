@@ -13,7 +13,9 @@ void Graphic::Fields(FieldVisitor& v) {
     v.Field("raycastTarget", raycastTarget);
 }
 
-void Graphic::Awake() { RectTransform::Ensure(gameObject()); }
+void Graphic::Awake() { RectTransform::AttachPart(this); }
+
+void Graphic::OnDestroy() { RectTransform::DetachPart(this); }
 
 RectTransform* Graphic::rectTransform() const { return RectTransform::Ensure(gameObject()); }
 

@@ -36,6 +36,7 @@ public:
 
     void Fields(FieldVisitor& v) override;
     void Awake() override;
+    void OnDestroy() override;
 };
 
 } // namespace engine

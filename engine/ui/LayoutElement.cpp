@@ -1,10 +1,15 @@
 #include "engine/ui/LayoutElement.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
 STEELWIND_COMPONENT(LayoutElement);
+
+void LayoutElement::Awake() { RectTransform::AttachPart(this); }
+
+void LayoutElement::OnDestroy() { RectTransform::DetachPart(this); }
 
 void LayoutElement::Fields(FieldVisitor& v) {
     Component::Fields(v);

@@ -16,6 +16,8 @@ public:
     float flexibleHeight = -1.0f;
 
     void Fields(FieldVisitor& v) override;
+    void Awake() override;
+    void OnDestroy() override;
 };
 
 } // namespace engine

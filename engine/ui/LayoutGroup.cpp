@@ -12,12 +12,14 @@ void LayoutGroup::Fields(FieldVisitor& v) {
     v.Field("childAlignment", childAlignment);
 }
 
-void LayoutGroup::Awake() { RectTransform::Ensure(gameObject()); }
+void LayoutGroup::Awake() { RectTransform::AttachPart(this); }
+
+void LayoutGroup::OnDestroy() { RectTransform::DetachPart(this); }
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     std::vector<RectTransform*> children;
     for (const Transform* child : transform()->children()) {
-        auto* rect = child->gameObject()->GetComponent<RectTransform>();
+        RectTransform* rect = RectTransform::Of(child->gameObject());
         if (rect && LayoutUtility::TakesPart(*rect)) children.push_back(rect);
     }
     return children;

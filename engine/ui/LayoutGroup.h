@@ -27,6 +27,7 @@ public:
 
     void Fields(FieldVisitor& v) override;
     void Awake() override;
+    void OnDestroy() override;
 
 protected:
     // The children that take part in the layout, in sibling order.

@@ -11,12 +11,12 @@ namespace engine {
 namespace {
 
 const LayoutElement* ElementOf(const RectTransform& rect) {
-    const auto* e = rect.GetComponent<LayoutElement>();
+    const LayoutElement* e = rect.parts().layoutElement;
     return e && e->enabled() ? e : nullptr;
 }
 
 const LayoutGroup* GroupOf(const RectTransform& rect) {
-    const auto* g = rect.GetComponent<LayoutGroup>();
+    const LayoutGroup* g = rect.parts().layoutGroup;
     return g && g->enabled() ? g : nullptr;
 }
 
@@ -46,7 +46,7 @@ float LayoutUtility::PreferredSize(const RectTransform& rect, int axis) {
         preferred = Pick(e->preferredWidth, e->preferredHeight, axis);
     } else if (const LayoutGroup* g = GroupOf(rect)) {
         preferred = g->PreferredSize(axis);
-    } else if (const auto* graphic = rect.GetComponent<Graphic>(); graphic && graphic->enabled()) {
+    } else if (const Graphic* graphic = rect.parts().graphic; graphic && graphic->enabled()) {
         preferred = graphic->preferredSize()[axis];
     }
     return std::max(MinSize(rect, axis), preferred);

@@ -7,6 +7,8 @@ namespace engine {
 
 STEELWIND_COMPONENT(RectMask2D);
 
-void RectMask2D::Awake() { RectTransform::Ensure(gameObject()); }
+void RectMask2D::Awake() { RectTransform::AttachPart(this); }
+
+void RectMask2D::OnDestroy() { RectTransform::DetachPart(this); }
 
 } // namespace engine

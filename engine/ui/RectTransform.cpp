@@ -1,11 +1,18 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask2D.h"
 
 namespace engine {
 
@@ -31,6 +38,19 @@ glm::mat3 TurnAndScale(const Transform& transform, float feedbackScale) {
 
 glm::vec2 Apply(const glm::mat3& m, glm::vec2 p) { return glm::vec2(m * glm::vec3(p, 1.0f)); }
 
+std::unordered_map<const GameObject*, RectTransform*>& awake() {
+    static std::unordered_map<const GameObject*, RectTransform*> map;
+    return map;
+}
+
+// Sets or clears a part slot for `part` when it is of the slot's type.
+template <class T> void Slot(T*& slot, Component* part, bool attach) {
+    T* typed = dynamic_cast<T*>(part);
+    if (!typed) return;
+    if (attach && !slot) slot = typed;
+    else if (!attach && slot == typed) slot = nullptr;
+}
+
 } // namespace
 
 void RectTransform::Fields(FieldVisitor& v) {
@@ -40,6 +60,35 @@ void RectTransform::Fields(FieldVisitor& v) {
     v.Field("pivot", pivot);
     v.Field("anchoredPosition", anchoredPosition);
     v.Field("sizeDelta", sizeDelta);
+}
+
+void RectTransform::Awake() {
+    awake()[gameObject()] = this;
+    for (const auto& c : gameObject()->components()) Classify(c.get(), true);
+}
+
+void RectTransform::OnDestroy() {
+    if (auto it = awake().find(gameObject()); it != awake().end() && it->second == this) awake().erase(it);
+}
+
+RectTransform* RectTransform::Of(const GameObject* gameObject) {
+    const auto it = awake().find(gameObject);
+    return it == awake().end() ? nullptr : it->second;
+}
+
+void RectTransform::AttachPart(Component* part) { Ensure(part->gameObject())->Classify(part, true); }
+
+void RectTransform::DetachPart(Component* part) {
+    if (RectTransform* rect = part->GetComponent<RectTransform>()) rect->Classify(part, false);
+}
+
+void RectTransform::Classify(Component* part, bool attach) {
+    Slot(parts_.graphic, part, attach);
+    Slot(parts_.canvasGroup, part, attach);
+    Slot(parts_.mask, part, attach);
+    Slot(parts_.layoutGroup, part, attach);
+    Slot(parts_.layoutElement, part, attach);
+    Slot(parts_.fitter, part, attach);
 }
 
 void RectTransform::SetOffsetMin(glm::vec2 offset) {

@@ -7,6 +7,12 @@
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
+class ContentSizeFitter;
+class Graphic;
+class LayoutElement;
+class LayoutGroup;
+class RectMask2D;
 
 // The 2D layout of a UI element, a component beside its object's Transform (which stays the
 // hierarchy and adds scale and rotation about the pivot). The element's rectangle is placed in its
@@ -25,6 +31,15 @@ public:
         glm::mat3 localToScreen{1.0f};  // 2D affine map, local units to screen px
     };
     enum class Axis : uint8_t { Horizontal = 0, Vertical = 1 };
+    // The UI components beside this one, which the UI reads every frame without searching.
+    struct Parts {
+        Graphic* graphic = nullptr; // the first graphic
+        CanvasGroup* canvasGroup = nullptr;
+        RectMask2D* mask = nullptr;
+        LayoutGroup* layoutGroup = nullptr;
+        LayoutElement* layoutElement = nullptr;
+        ContentSizeFitter* fitter = nullptr;
+    };
 
     glm::vec2 anchorMin{0.5f, 0.5f};      // lower-left anchor, fractions of the parent's rectangle
     glm::vec2 anchorMax{0.5f, 0.5f};      // upper-right anchor
@@ -70,17 +85,31 @@ public:
     // The root canvas this element is drawn in; null outside any canvas.
     Canvas* canvas() const;
 
+    const Parts& parts() const { return parts_; }
+    // The object's RectTransform, found without searching its components; null when it has none
+    // or the object has never been active.
+    static RectTransform* Of(const GameObject* gameObject);
+    // UI components join their object's parts when they wake and leave them when destroyed.
+    static void AttachPart(Component* part);
+    static void DetachPart(Component* part);
+
     // Places a child's rectangle inside its parent's placement.
     static Placement ChildPlacement(const Placement& parent, const RectTransform& child);
     // The element's RectTransform, added when missing (UI components call it from Awake).
     static RectTransform* Ensure(GameObject* gameObject);
 
     void Fields(FieldVisitor& v) override;
+    void Awake() override;
+    void OnDestroy() override;
 
 private:
+    void Classify(Component* part, bool attach);
+
     // The parent rectangle's lower-left and upper-right anchor points, units in the parent's space.
     Rect AnchorArea(const Rect& parentRect) const;
     Placement ParentPlacement() const;
+
+    Parts parts_;
 };
 
 } // namespace engine

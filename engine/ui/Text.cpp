@@ -253,16 +253,25 @@ glm::vec2 Text::preferredSize() const {
     Font* f = font.get();
     if (!f || text.empty()) return {0.0f, 0.0f};
     const Canvas* canvas = rectTransform()->canvas();
-    const float scale = canvas ? canvas->scaleFactor() : 1.0f;
-    const int px = ToPixels(static_cast<float>(std::max(1, fontSize)), scale);
+    Shape shape;
+    shape.text = text;
+    shape.font = f;
+    shape.fontSize = std::max(1, fontSize);
+    shape.lineSpacing = lineSpacing;
+    shape.scale = canvas ? canvas->scaleFactor() : 1.0f;
+    if (horizontalOverflow == HorizontalWrapMode::Wrap)
+        shape.widthPx = static_cast<int>(std::floor(rectTransform()->rect().width * shape.scale + 0.5f));
+    if (shape == measuredShape_) return measured_;
+
+    const int px = ToPixels(static_cast<float>(shape.fontSize), shape.scale);
     int width = 0;
     for (const std::string& line : BreakLines(*f, text, px, -1)) width = std::max(width, f->Width(line, px));
-    const int wrapWidth = horizontalOverflow == HorizontalWrapMode::Wrap
-                              ? static_cast<int>(std::floor(rectTransform()->rect().width * scale + 0.5f))
-                              : -1;
     const int lineHeight = f->LineHeight(px);
-    const auto lines = static_cast<int>(BreakLines(*f, text, px, wrapWidth).size());
-    return glm::vec2(static_cast<float>(width), static_cast<float>(BlockHeight(lines, lineHeight, LineStep(lineHeight, lineSpacing)))) / scale;
+    const auto lines = static_cast<int>(BreakLines(*f, text, px, shape.widthPx).size());
+    const int height = BlockHeight(lines, lineHeight, LineStep(lineHeight, lineSpacing));
+    measured_ = glm::vec2(static_cast<float>(width), static_cast<float>(height)) / shape.scale;
+    measuredShape_ = std::move(shape);
+    return measured_;
 }
 
 } // namespace engine

@@ -68,6 +68,9 @@ private:
     void Rasterise(const Shape& shape);
 
     Shape shape_;
+    // The last preferred size and the shape it was measured for; layout asks for it every pass.
+    mutable Shape measuredShape_;
+    mutable glm::vec2 measured_{0.0f};
     std::unique_ptr<Texture> fill_;
     std::unique_ptr<Texture> outline_;
     glm::vec2 imageSize_{0.0f};  // px of the rasterised text, outline included

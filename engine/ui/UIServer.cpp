@@ -33,6 +33,7 @@ std::vector<Canvas*>& canvases() {
 // An element as the walk reaches it, with what it inherits from above.
 struct Node {
     GameObject* gameObject = nullptr;
+    Graphic* graphic = nullptr;  // enabled, or null
     RectTransform::Placement placement;
     float alpha = 1.0f;          // product of the canvas groups
     bool blocksRaycasts = true;  // every group above lets the pointer hit
@@ -43,10 +44,7 @@ struct Node {
     float scaleFactor = 1.0f;    // the canvas's px per unit
 };
 
-template <class C> C* Enabled(const GameObject* go) {
-    C* c = go->GetComponent<C>();
-    return c && c->enabled() ? c : nullptr;
-}
+template <class C> C* Enabled(C* c) { return c && c->enabled() ? c : nullptr; }
 
 Rect ScreenBounds(const RectTransform::Placement& p) {
     const glm::vec2 lo = p.rect.min(), hi = p.rect.max();
@@ -68,25 +66,27 @@ Rect Intersection(const Rect& a, const Rect& b) {
 // Fills the node of an element from its parent's (or, for a canvas, from the screen) and runs the
 // element's layout before its children are reached.
 Node MakeNode(GameObject* go, const RectTransform& rect, const Node* parent, const Canvas& canvas) {
-    if (auto* fitter = Enabled<ContentSizeFitter>(go)) fitter->Fit();
+    const RectTransform::Parts& parts = rect.parts();
+    if (auto* fitter = Enabled(parts.fitter)) fitter->Fit();
     Node node;
     if (parent) node = *parent;
     else node.scaleFactor = canvas.scaleFactor();
     node.gameObject = go;
+    node.graphic = Enabled(parts.graphic);
     node.masks = false;
     node.placement = parent ? RectTransform::ChildPlacement(parent->placement, rect) : canvas.RootPlacement();
-    if (const auto* group = Enabled<CanvasGroup>(go)) {
+    if (const auto* group = Enabled(parts.canvasGroup)) {
         const float a = std::clamp(group->alpha, 0.0f, 1.0f);
         node.alpha = group->ignoreParentGroups ? a : node.alpha * a;
         node.blocksRaycasts = group->blocksRaycasts && (group->ignoreParentGroups || node.blocksRaycasts);
     }
-    if (Enabled<RectMask2D>(go)) {
+    if (Enabled(parts.mask)) {
         node.masks = true;
         node.maskRect = ScreenBounds(node.placement);
         node.clip = node.clipped ? Intersection(node.clip, node.maskRect) : node.maskRect;
         node.clipped = true;
     }
-    if (auto* layout = Enabled<LayoutGroup>(go)) layout->Arrange(node.placement.rect);
+    if (auto* layout = Enabled(parts.layoutGroup)) layout->Arrange(node.placement.rect);
     return node;
 }
 
@@ -98,14 +98,14 @@ void Walk(GameObject* go, const RectTransform& rect, const Node* parent, const C
     for (const Transform* child : go->transform()->children()) {
         GameObject* c = child->gameObject();
         if (!c->activeInHierarchy()) continue;
-        if (const auto* childRect = c->GetComponent<RectTransform>()) Walk(c, *childRect, &node, canvas, visitor);
+        if (const RectTransform* childRect = RectTransform::Of(c)) Walk(c, *childRect, &node, canvas, visitor);
     }
     visitor.Exit(node);
 }
 
 template <class Visitor> void WalkAll(Visitor& visitor) {
     for (Canvas* canvas : UIServer::RootCanvases())
-        if (const auto* rect = canvas->GetComponent<RectTransform>()) Walk(canvas->gameObject(), *rect, nullptr, *canvas, visitor);
+        if (const RectTransform* rect = RectTransform::Of(canvas->gameObject())) Walk(canvas->gameObject(), *rect, nullptr, *canvas, visitor);
 }
 
 struct LayoutVisitor {
@@ -119,10 +119,9 @@ struct DrawVisitor {
 
     void Enter(const Node& node) {
         if (node.masks) list.PushClipRect({node.maskRect.x, node.maskRect.y, node.maskRect.width, node.maskRect.height});
-        Graphic* graphic = node.gameObject->GetComponent<Graphic>();
-        if (!graphic || !graphic->enabled() || node.alpha <= 0.0f) return;
+        if (!node.graphic || node.alpha <= 0.0f) return;
         UIDrawContext context{list, node.placement, node.alpha, node.scaleFactor, mesh};
-        graphic->Draw(context);
+        node.graphic->Draw(context);
         mesh.Clear();
     }
     void Exit(const Node& node) {
@@ -136,8 +135,8 @@ struct RaycastVisitor {
 
     void Enter(const Node& node) {
         if (!node.blocksRaycasts || (node.clipped && !node.clip.Contains(point))) return;
-        Graphic* graphic = node.gameObject->GetComponent<Graphic>();
-        if (!graphic || !graphic->enabled() || !graphic->raycastTarget) return;
+        Graphic* graphic = node.graphic;
+        if (!graphic || !graphic->raycastTarget) return;
         const glm::mat3& m = node.placement.localToScreen;
         if (std::fabs(glm::determinant(m)) < 1e-12f) return;
         const glm::vec2 local = glm::vec2(glm::inverse(m) * glm::vec3(point, 1.0f));

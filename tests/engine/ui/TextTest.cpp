@@ -2,6 +2,7 @@
 
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 
@@ -173,6 +174,21 @@ TEST_F(TextTest, GlyphsAreWhiteCoverageTintedByTheColourAndOutlineDrawsFirst) {
     }
     EXPECT_GT(covered, 100);
     EXPECT_GT(outlined, covered) << "the outline grows the glyphs";
+}
+
+TEST_F(TextTest, AFitterSizesTheLabelToItsText) {
+    label->horizontalOverflow = HorizontalWrapMode::Overflow;
+    auto* fitter = rect->gameObject()->AddComponent<ContentSizeFitter>();
+    fitter->horizontalFit = fitter->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    label->text = "1";
+    Canvas::ForceUpdateCanvases();
+    const float narrow = rect->size().x;
+    label->text = "1 000 000";
+    Canvas::ForceUpdateCanvases();
+    EXPECT_GT(rect->size().x, 4 * narrow);
+    const Rect quad = Draw();
+    EXPECT_NEAR(quad.width, rect->screenRect().width, 0.51f) << "the drawn text fills the fitted rectangle";
+    EXPECT_NEAR(quad.height, rect->screenRect().height, 0.51f);
 }
 
 TEST_F(TextTest, AMissingFontDrawsNothing) {
