@@ -17,7 +17,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->act
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (!gameObject_->activeInHierarchy() || !awoken_) return;
+    if (!gameObject_ || !gameObject_->activeInHierarchy() || !awoken_) return;
     if (enabled) EnableNow();
     else DisableNow();
 }

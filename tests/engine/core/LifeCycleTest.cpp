@@ -187,3 +187,18 @@ TEST_F(LifeCycleTest, InstantiateRemapsReferencesInsideTheCopyAndKeepsOutsideOne
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LifeCycleTest, InstantiateKeepsDisabledComponentsDisabled) {
+    Recorder* r = MakeRecorder("orig");
+    r->SetEnabled(false);
+    calls.clear();
+    GameObject* copy = Instantiate(r->gameObject());
+    auto* copied = copy->GetComponent<Recorder>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_FALSE(copied->enabled());
+    EXPECT_EQ(calls, (std::vector<std::string>{"orig.Awake"}));   // awake, but never enabled
+}
+
+} // namespace
