@@ -99,6 +99,16 @@ void Blit(const Image& line, Image& target, int x, int y) {
     }
 }
 
+// Moves a local point so that it lands on a whole screen pixel when the element is drawn at the
+// canvas's own scale without turning, so that each texel of the text meets one pixel.
+glm::vec2 PixelAligned(glm::vec2 local, const glm::mat3& toScreen, float scale) {
+    const bool plain = toScreen[0][1] == 0.0f && toScreen[1][0] == 0.0f && std::fabs(toScreen[0][0] - scale) < 1e-4f &&
+                       std::fabs(toScreen[1][1] - scale) < 1e-4f;
+    if (!plain) return local;
+    const glm::vec2 screen = glm::vec2(toScreen * glm::vec3(local, 1.0f));
+    return local + (glm::round(screen) - screen) / scale;
+}
+
 void Upload(std::unique_ptr<Texture>& texture, Image image) {
     if (texture) return texture->SetPixels(std::move(image));
     texture = std::make_unique<Texture>(std::move(image), "text");
@@ -237,7 +247,8 @@ void Text::Draw(UIDrawContext& context) {
     const glm::vec2 size = imageSize_ / scale;
     const glm::vec2 block = size - glm::vec2(2.0f * o);
     const glm::vec2 align = AnchorFraction(alignment);
-    const glm::vec2 origin = rect.min() + (rect.size() - block) * align - glm::vec2(o);
+    const glm::vec2 origin = PixelAligned(rect.min() + (rect.size() - block) * align - glm::vec2(o),
+                                          context.placement.localToScreen, scale);
     const Rect quad{origin.x, origin.y, size.x, size.y};
     if (shape_.outlinePx > 0 && outline_) {
         const Color oc{outlineColor.r * tint.r, outlineColor.g * tint.g, outlineColor.b * tint.b,

@@ -1,5 +1,7 @@
 #include "UiTest.h"
 
+#include <cmath>
+
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -152,6 +154,8 @@ TEST_F(TextTest, AlignmentPlacesTheTextInItsRectangle) {
         ASSERT_GT(quad.width, 0.0f);
         EXPECT_NEAR(quad.x, 120 + (300 - quad.width) * c.fraction.x, 0.51f);
         EXPECT_NEAR(quad.y, 430 + (100 - quad.height) * c.fraction.y, 0.51f);
+        EXPECT_EQ(quad.x, std::round(quad.x)) << "texels meet whole pixels";
+        EXPECT_EQ(quad.y, std::round(quad.y));
     }
 }
 
