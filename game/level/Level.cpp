@@ -163,6 +163,8 @@ void Level::ReplaceEnemies(EnemyType kind, float percentage,
         const bool hadAI = oldAI != nullptr;
         const bool wasStatic = hadAI && oldAI->isStatic;
         const float distance = hadAI ? oldAI->distanceFindPlayer : 0.0f;
+        // Off first: the placeholder may still be asleep, and destroying must not wake it.
+        old->gameObject()->SetActive(false);
         engine::DestroyImmediate(old->gameObject());
         GameObject* copy = engine::Instantiate(templates[plan[i]]->root(), position, rotation);
         AI* ai = copy->GetComponent<AI>();
