@@ -1,10 +1,80 @@
 #include "game/services/EventsManager.h"
 
-// The events reach the analytics service once the events vocabulary is built; until then the
-// session's calls are accepted and dropped.
-void EventsManager::SendEvent_LevelStart(int, const std::string&, int, const std::string&, int, bool,
-                                         const std::string&, const std::string&) {}
+#include <cctype>
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
 
-void EventsManager::SendEvent_LevelFinish(int, const std::string&, int, const std::string&, int, bool,
-                                          const std::string&, const std::string&, int, int, int,
-                                          const std::string&) {}
+using engine::AnalyticsParams;
+
+namespace {
+
+// The eight parameters that start every level event.
+AnalyticsParams LevelParameters(int level, const std::string& levelName, int levelCount, const std::string& levelDiff,
+                                int level_loop, bool level_random, const std::string& level_type,
+                                const std::string& gameMode) {
+    return {{"level_number", level},     {"level_name", levelName},     {"level_count", levelCount},
+            {"level_diff", levelDiff},   {"level_loop", level_loop},    {"level_random", level_random},
+            {"level_type", level_type},  {"game_mode", gameMode}};
+}
+
+std::string ValueText(const engine::AnalyticsValue& value) {
+    if (value.isString()) return value.asString();
+    if (value.isBool()) return value.asBool() ? "True" : "False";
+    return std::to_string(value.asInt());
+}
+
+} // namespace
+
+void EventsManager::SendEvent_LevelStart(int level, const std::string& levelName, int levelCount,
+                                         const std::string& levelDiff, int level_loop, bool level_random,
+                                         const std::string& level_type, const std::string& gameMode) {
+    Send("level_start", "Level Start",
+         LevelParameters(level, levelName, levelCount, levelDiff, level_loop, level_random, level_type, gameMode),
+         true);
+}
+
+void EventsManager::SendEvent_LevelFinish(int level, const std::string& levelName, int levelCount,
+                                          const std::string& levelDiff, int level_loop, bool level_random,
+                                          const std::string& level_type, const std::string& result, int progress,
+                                          int time, int continueCount, const std::string& gameMode) {
+    AnalyticsParams parametrs =
+        LevelParameters(level, levelName, levelCount, levelDiff, level_loop, level_random, level_type, gameMode);
+    parametrs.emplace_back("result", result);
+    parametrs.emplace_back("time", time);
+    parametrs.emplace_back("progress", progress);
+    parametrs.emplace_back("continue", continueCount);
+    Send("level_finish", "Level Finish", parametrs, true);
+}
+
+AnalyticsParams EventsManager::RemoveSpaceAndUppers(const AnalyticsParams& parametrs) {
+    AnalyticsParams normalised;
+    normalised.reserve(parametrs.size());
+    for (const auto& [key, value] : parametrs) {
+        if (!value.isString()) {
+            normalised.emplace_back(key, value);
+            continue;
+        }
+        std::string text = value.asString();
+        for (char& c : text) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (c == ' ') c = '_';
+        }
+        normalised.emplace_back(key, std::move(text));
+    }
+    return normalised;
+}
+
+std::string EventsManager::DebugEventParametrs(const std::string& eventName, const AnalyticsParams& parametrs) {
+    std::string line = "Event Sended: " + eventName + " = {";
+    for (const auto& [key, value] : parametrs) line += " [<color=yellow>" + key + ": " + ValueText(value) + "</color>] , ";
+    return line + "}";
+}
+
+void EventsManager::Send(const std::string& eventName, const std::string& logName, const AnalyticsParams& parametrs,
+                         bool sendNow) {
+    const AnalyticsParams normalised = RemoveSpaceAndUppers(parametrs);
+    engine::Log::Info("{}", DebugEventParametrs(logName, normalised));
+    engine::AnalyticsService& analytics = engine::Services::analytics();
+    analytics.LogEvent(eventName, normalised);
+    if (sendNow) analytics.Flush();
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <glm/vec2.hpp>
+
+namespace engine {
+class Button;
+}
+
+// The built-in player of `--autoplay`. It plays only through the scripted pointer at screen points,
+// as a person would: it taps the start menu, presses the main button of whatever screen is open
+// once it has faded in, and throws at the nearest living enemy it can see, head first. It reads the
+// scene only to decide where to tap. A tap that changed nothing is simply tried again later.
+// It runs in the frame's input phase, just before the pointer is read.
+class Autoplay {
+public:
+    enum class Mode : uint8_t {
+        Off = 0,    // nobody plays
+        Play = 1,   // taps the screens and throws
+        Idle = 2,   // taps the screens but never throws
+    };
+
+    // Set by the app from --autoplay[=idle].
+    static inline Mode mode = Mode::Off;
+
+    static constexpr float buttonRetryTime = 0.5f;  // s of unscaled time before a screen's button is tried again
+    static constexpr float throwInterval = 0.35f;   // s of unscaled time between throws
+    static constexpr int throwsPerAim = 4;          // throws at one aim point without a kill before another is tried
+
+    // The frame's decision: at most one tap is started, and only once the previous one has played out.
+    static void Step();
+    // Forgets the pointer and what was aimed at.
+    static void Reset();
+
+    // Where a person would tap to go on: the start menu's control or the main button of the
+    // topmost open screen, once it is ready (faded in, interactable, popped in, not covered).
+    static std::optional<glm::vec2> ButtonToPress();
+    // Where to tap to throw at an enemy: the nearest living one whose head (or, after misses,
+    // body) a tap there would hit; none while nothing can be hit or no run is in progress.
+    static std::optional<glm::vec2> ThrowPoint();
+    // A button is on screen, interactable, faded in, popped in and the first thing a tap at its
+    // centre meets.
+    static bool IsReady(const engine::Button* button);
+};

@@ -1,0 +1,48 @@
+#pragma once
+#include "engine/core/GameObject.h"
+#include "engine/tween/Sequence.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/ui/UIScreen.h"
+
+// The end-of-level screen with two panels. The win panel announces the completed level, shows the
+// kills, pays the level's coins with a counting animation and leads to the next level; the fail
+// panel announces the lost level and retries it. Every way out reloads the scene.
+class UIFinish : public UIScreen {
+public:
+    static constexpr int bossReward = 150;      // coins for a boss stage
+    static constexpr int coinsPerKill = 5;      // coins per killed enemy on other stages
+    static constexpr float openFadeTime = 0.35f;   // s, the screen fading in
+
+    engine::Handle<engine::RectTransform> killsGroup;   // the kill count, popping in
+    engine::Handle<engine::Text> killsText;             // "x" and the number
+    engine::Handle<engine::RectTransform> moneysGroup;  // the coins earned, popping in
+    engine::Handle<engine::Text> moneysText;            // "+" and the number
+    engine::Handle<engine::GameObject> winScreen;
+    engine::Handle<engine::GameObject> failScreen;
+    engine::Handle<engine::Button> winButton;           // "next"
+    engine::Handle<engine::Button> loseButton;          // "retry"
+    engine::Handle<engine::Text> levelComplete;         // the title of either panel
+
+    void Awake() override;
+
+    // Opens the win panel and pays the level's coins.
+    void FinishMenu();
+    // Opens the fail panel; `instant` when a revive offer has just closed.
+    void FailMenu(bool instant);
+    void WinNext();
+    void FailNext();
+
+    // Coins of a won level.
+    static int Reward(bool bossStage, int kills) { return bossStage ? bossReward : coinsPerKill * kills; }
+    // The winning panel's button, or the failing one's.
+    engine::Button* MainButton() const override;
+
+    void Fields(engine::FieldVisitor& v) override;
+
+private:
+    void Open();
+    engine::Sequence WinSequence(int moneys);
+
+    bool winButtonConnected_ = false;
+};
