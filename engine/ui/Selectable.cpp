@@ -58,6 +58,7 @@ Selectable::State Selectable::CurrentState() const {
 }
 
 void Selectable::ShowState(State state, bool instant) {
+    if (!targetGraphic) targetGraphic = GetComponent<Graphic>(); // a graphic added after the control
     const Color* colour = state == State::Pressed    ? &colors.pressedColor
                           : state == State::Disabled ? &colors.disabledColor
                                                      : &colors.normalColor;
