@@ -10,6 +10,7 @@
 #include "engine/render/RenderServer.h"
 #include "engine/render/Window.h"
 #include "engine/services/Services.h"
+#include "engine/ui/InputField.h"
 
 using namespace engine;
 
@@ -37,7 +38,6 @@ void Backends::Open() {
     if (!device) throw std::runtime_error("cannot start the renderer: " + error);
     Log::Info("renderer: {}", device->description());
     RenderServer::Install(std::move(device));
-    SDL_StartTextInput();
 }
 
 void Backends::PumpEvents() {
@@ -47,10 +47,23 @@ void Backends::PumpEvents() {
     SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &windowW, &windowH);
     // Mouse positions come in window points; the game works in drawable pixels.
     const float scale = windowH > 0 ? height / static_cast<float>(windowH) : 1.0f;
+    // The keyboard (and a phone's on-screen one) is up only while a text field has the focus.
+    const bool typing = InputField::focused() != nullptr;
+    if (typing != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (typing) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT: Engine::Quit(); break;
+        case SDL_TEXTINPUT: InputField::FeedText(e.text.text); break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_BACKSPACE) InputField::FeedKey(InputField::Key::Backspace);
+            else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                InputField::FeedKey(InputField::Key::Enter);
+            else if (e.key.keysym.sym == SDLK_ESCAPE) InputField::FeedKey(InputField::Key::Escape);
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                 Input::FeedPress(Input::FromTopLeft({e.button.x * scale, e.button.y * scale}, height));
