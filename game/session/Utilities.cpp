@@ -8,7 +8,10 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/tween/Tweens.h"
 #include "game/enemies/Enemy.h"
 
@@ -78,6 +81,25 @@ glm::vec3 Utilities::CalculateCenterPoint(const std::vector<engine::GameObject*>
     glm::vec3 sum(0.0f);
     for (const engine::GameObject* go : objects) sum += go->transform()->position();
     return sum / static_cast<float>(objects.size());
+}
+
+void Utilities::AllignRectToWorldPoint(engine::RectTransform& rect, const glm::vec3& worldPos) {
+    const engine::Camera* camera = engine::Camera::main();
+    engine::Canvas* canvas = rect.canvas();
+    const engine::RectTransform* space = canvas ? engine::RectTransform::Of(canvas->gameObject()) : nullptr;
+    if (!camera || !space) return;
+    const glm::vec3 screen = camera->WorldToScreenPoint(worldPos);
+    glm::vec2 local(0.0f);
+    if (space->ScreenPointToLocalPoint({screen.x, screen.y}, local)) rect.SetLocalPosition(local);
+}
+
+glm::vec2 Utilities::GetAnchoredPositionFromWorldPoint(const engine::RectTransform& rect, const glm::vec3& worldPosition) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return glm::vec2(0.0f);
+    const glm::vec3 screen = camera->WorldToScreenPoint(worldPosition);
+    glm::vec2 local(0.0f);
+    rect.ScreenPointToLocalPoint({screen.x, screen.y}, local);
+    return local;
 }
 
 bool Utilities::IsInsideCollider(const engine::Collider& collider, const glm::vec3& point) {

@@ -13,6 +13,7 @@ namespace engine {
 class Collider;
 class GameObject;
 class ParticleSystem;
+class RectTransform;
 }
 class Enemy;
 
@@ -44,6 +45,11 @@ public:
     static glm::vec3 CalculateCenterPoint(const std::vector<Enemy*>& enemies);
     static glm::vec3 CalculateCenterPoint(const std::vector<engine::GameObject*>& objects);
 
+    // Places a UI element over a world point, as the main camera sees it (in the space of the
+    // element's canvas). Nothing happens without a main camera or a canvas.
+    static void AllignRectToWorldPoint(engine::RectTransform& rect, const glm::vec3& worldPos);
+    // A world point, as the main camera sees it, in the element's own space; zero without a camera.
+    static glm::vec2 GetAnchoredPositionFromWorldPoint(const engine::RectTransform& rect, const glm::vec3& worldPosition);
     // Whether the point lies inside the collider.
     static bool IsInsideCollider(const engine::Collider& collider, const glm::vec3& point);
     static bool isVectorHasNaN(const glm::vec3& v);

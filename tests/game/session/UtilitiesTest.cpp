@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/session/Utilities.h"
+#include "support/EngineTest.h"
 
 namespace {
 
@@ -104,6 +107,21 @@ TEST(UtilitiesTest, GradientMixUsesTheKeyTimesOfBoth) {
     EXPECT_NEAR(half.Evaluate(0.0f).r, 1.0f, 1e-5f);
     const engine::Gradient colourOnly = Utilities::LerpGradient(a, b, 1.0f, true, false);
     EXPECT_EQ(colourOnly.alphaKeys.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+class ColliderUtilitiesTest : public EngineTest {};
+
+TEST_F(ColliderUtilitiesTest, PointsInsideAndOutsideACollider) {
+    engine::GameObject* box = engine::GameObject::Create("Box");
+    box->transform()->SetPosition({0, 1, 0});
+    auto* collider = box->AddComponent<engine::BoxCollider>();
+    collider->size = {2, 2, 2};
+    EXPECT_TRUE(Utilities::IsInsideCollider(*collider, {0.5f, 1.5f, -0.5f}));
+    EXPECT_FALSE(Utilities::IsInsideCollider(*collider, {0, 3, 0}));
 }
 
 } // namespace
