@@ -11,6 +11,8 @@
 #include "engine/data/Assets.h"
 #include "engine/data/ContentLoader.h"
 #include "engine/store/Prefs.h"
+#include "game/session/User.h"
+#include "game/ui/Autoplay.h"
 
 using namespace engine;
 
@@ -37,6 +39,10 @@ void Program::Start() {
     Application::isHeadless = options_.headless;
     Application::quitAfterLevels = options_.levels;
     if (options_.offline) Application::internetReachability = NetworkReachability::NotReachable;
+    User::startLevelOverride = options_.level;
+    Autoplay::mode = !options_.autoplay ? Autoplay::Mode::Off
+                     : options_.autoplayIdle ? Autoplay::Mode::Idle
+                                             : Autoplay::Mode::Play;
 
     Prefs::Open(options_.dataDir / "progress.db");
     backends_.Open();
