@@ -76,8 +76,13 @@ TEST_F(GameSceneTest, AFreshStartPlaysTheFirstStageToItsFinishAndReloadsForTheSe
     EXPECT_EQ(Level::instance->countKillEnemy(), enemies);
     EXPECT_FLOAT_EQ(Level::instance->currentLevelProgress, 1.0f);
 
-    user->Finish(true);   // without a finish screen the scene reloads at once
+    user->Finish(true);
     Frames(1, 0.02f);
+    // Without a finish screen the scene has reloaded already; with one, its next button restarts.
+    if (User::instance.get() == user) {
+        user->Restart();
+        Frames(1, 0.02f);
+    }
     EXPECT_EQ(Prefs::GetInt("Stage", -1), 1);
     ASSERT_TRUE(User::instance);
     EXPECT_NE(User::instance.get(), user);
