@@ -72,8 +72,18 @@ void RagdollSkin::BuildBody() {
     for (engine::Collider* collider : colliders) {
         Cover cover;
         if (collider->gameObject() == gameObject() || collider->isTrigger || !CoverOf(collider, cover)) continue;
-        renderers_.emplace_back(AddPrimitive(collider->transform(), "Skin", cover, bodyMaterial));
+        engine::Transform* bone = collider->transform();
+        renderers_.emplace_back(AddPrimitive(bone, "Skin", cover, MaterialOf(bone)));
     }
+}
+
+const engine::Asset<engine::Material>& RagdollSkin::MaterialOf(const engine::Transform* bone) const {
+    const auto lists = [bone](const std::vector<engine::Handle<engine::Transform>>& bones) {
+        return std::find(bones.begin(), bones.end(), bone) != bones.end();
+    };
+    if (skinMaterial && lists(bareBones)) return skinMaterial;
+    if (legsMaterial && lists(legBones)) return legsMaterial;
+    return bodyMaterial;
 }
 
 void RagdollSkin::BuildFace() {
@@ -94,6 +104,10 @@ void RagdollSkin::BuildWeapon() {
 void RagdollSkin::Fields(engine::FieldVisitor& v) {
     Behaviour::Fields(v);
     v.Field("bodyMaterial", bodyMaterial);
+    v.Field("skinMaterial", skinMaterial);
+    v.Field("bareBones", bareBones);
+    v.Field("legsMaterial", legsMaterial);
+    v.Field("legBones", legBones);
     v.Field("faceBone", faceBone);
     v.Field("faceMaterial", faceMaterial);
     v.Field("facePosition", facePosition);

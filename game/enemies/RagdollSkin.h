@@ -8,13 +8,18 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 
-// The visible body of a ragdoll, built when it is created: a primitive in `bodyMaterial` over
-// every collider of its parts (the collider on the skin's own object, the walking root, stays
-// unseen), a face on `faceBone` and the hand weapon on `weaponBone`. The ragdoll templates stay
+// The visible body of a ragdoll, built when it is created: a primitive over every collider of its
+// parts (the collider on the skin's own object, the walking root, stays unseen), a face on
+// `faceBone` and the hand weapon on `weaponBone`. The base template lists which bones are bare and
+// which wear the trousers; a look only swaps the materials. The ragdoll templates stay
 // physics only, and one ragdoll carries many looks by swapping these fields.
 class RagdollSkin : public engine::Behaviour {
 public:
-    engine::Asset<engine::Material> bodyMaterial;
+    engine::Asset<engine::Material> bodyMaterial;                // the shirt, and any bone not listed below
+    engine::Asset<engine::Material> skinMaterial;                // none: the body's
+    std::vector<engine::Handle<engine::Transform>> bareBones;    // drawn in skinMaterial
+    engine::Asset<engine::Material> legsMaterial;                // none: the body's
+    std::vector<engine::Handle<engine::Transform>> legBones;     // drawn in legsMaterial
     engine::Handle<engine::Transform> faceBone;     // usually the head
     engine::Asset<engine::Material> faceMaterial;   // none: the body's
     glm::vec3 facePosition{0.0f};                   // m, on faceBone
@@ -36,6 +41,7 @@ public:
 
 private:
     void BuildBody();
+    const engine::Asset<engine::Material>& MaterialOf(const engine::Transform* bone) const;
     void BuildFace();
     void BuildWeapon();
 
