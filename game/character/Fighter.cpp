@@ -1,7 +1,245 @@
 #include "game/character/Fighter.h"
 
+#include <algorithm>
+#include <glm/geometric.hpp>
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Objects.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tweens.h"
+#include "game/character/Follow.h"
+#include "game/character/UserInput.h"
+#include "game/enemies/Enemy.h"
+#include "game/level/Level.h"
+#include "game/level/Waypoint.h"
+#include "game/level/WaypointsManager.h"
+#include "game/objects/Helycopter.h"
+#include "game/objects/StartCursorTarget.h"
+#include "game/session/User.h"
+#include "game/session/Utilities.h"
+#include "game/weapons/WeaponHandler.h"
+
+using namespace engine;
 
 STEELWIND_COMPONENT(Fighter);
 
-void Fighter::Fields(engine::FieldVisitor& v) { Player::Fields(v); }
+namespace {
+
+bool Running() { return User::instance && User::instance->gameIsRunning; }
+
+bool BossStage() { return Level::instance && Level::instance->stageType == StageType::BossStage; }
+
+} // namespace
+
+void Fighter::Fields(FieldVisitor& v) {
+    Player::Fields(v);
+    v.Field("weaponHandler", weaponHandler);
+}
+
+void Fighter::Start() {
+    Follow* camera = GameCamera();
+    if (camera && StartCursorTarget::instance && StartCursorTarget::instance->targetToHead) {
+        const Transform* head = StartCursorTarget::instance->targetToHead->transform();
+        const Transform* firstTarget = head->parent() ? head->parent() : head;
+        SetCameraLookAt(firstTarget->position() - transform()->position());
+    }
+    if (weaponHandler) {
+        if (User::instance && User::instance->settings) {
+            weaponHandler->speedShell = User::instance->settings->shellSpeed;
+            weaponHandler->delayThrow = User::instance->settings->delayThrow;
+        }
+        if (auto* input = FindObjectOfType<UserInput>()) {
+            Handle<WeaponHandler> handler = weaponHandler;
+            input->onTapPosition += [handler](glm::vec3 point, bool isHold, Collider* collider) {
+                if (handler) handler->Throw(point, isHold, collider);
+            };
+        }
+    }
+    if (camera) camera->ForceUpdate();
+    if (WaypointsManager::instance) {
+        Handle<Fighter> self(this);
+        WaypointsManager::instance->OnWaypointFinish += [self](Waypoint* waypoint) {
+            if (self) self->StartCoroutine(self->FinishCor(waypoint));
+        };
+        WaypointsManager::instance->OnWaypointTrigger += [self](Waypoint* waypoint) {
+            if (self) self->StartCoroutine(self->MoveCor(waypoint));
+        };
+    }
+}
+
+void Fighter::Update() {
+    if (Running() && !Cutscene) SearchTarget();
+}
+
+void Fighter::OnDisable() { Tweens::KillAll(); }
+
+void Fighter::InitializeFighter() {
+    if (User::instance) {
+        Handle<Fighter> self(this);
+        User::instance->onGameFailed += [self] {
+            if (!self) return;
+            self->SetMovement(1);
+            self->StopAllCoroutines();
+        };
+    }
+    RunIdle();
+}
+
+void Fighter::RunIdle() {
+    Trigger("Idle");
+    IdleLoop.Kill();
+    Handle<Fighter> self(this);
+    IdleLoop = Tweens::DelayedCall(idleInterval, [self] {
+                   if (self) self->Trigger("Idle");
+               }).SetLoops(-1);
+    if (idleCallbackAdded || !User::instance) return;
+    idleCallbackAdded = true;
+    User::instance->onGameRunned += [self] {
+        if (!self) return;
+        if (self->weaponHandler && self->weaponHandler->handAnim) self->weaponHandler->handAnim->ResetTrigger("Idle");
+        self->IdleLoop.Kill();
+    };
+}
+
+void Fighter::SetPause(bool state) {
+    Player::SetPause(state);
+    if (weaponHandler) weaponHandler->canThrow = !state;
+    if (state && moveCoroutine.IsRunning()) StopCoroutine(moveCoroutine);
+}
+
+void Fighter::GetKilled() {
+    if (dead || Cutscene || !User::instance) return;
+    Handle<Fighter> self(this);
+    User::instance->ShowRevive([self] {
+        if (self) self->PlayDeath();
+    });
+}
+
+void Fighter::SetCameraLookAt(const glm::vec3& direction) {
+    Follow* camera = GameCamera();
+    if (!camera || direction == glm::vec3(0.0f)) return;
+    const glm::vec3 euler = Mathf::EulerAngles(Mathf::LookRotation(direction));
+    camera->eulerOffset = {cameraPitch, euler.y, euler.z};
+}
+
+void Fighter::OnFail() {
+    Trigger("fail");
+    isFinish = true;
+}
+
+void Fighter::SearchTarget() {
+    if (searchTargetDelay > 0.0f) {
+        searchTargetDelay -= Time::deltaTime;
+        return;
+    }
+    Follow* camera = GameCamera();
+    if (camera && User::instance && User::instance->player) {
+        const glm::vec3 player = User::instance->player->transform()->position();
+        camera->targetPosition = {camera->targetPosition.x, player.y, player.z};
+    }
+    const WaypointsManager* route = WaypointsManager::instance.get();
+    if (!BossStage() && route && route->numberWaypoint == static_cast<int>(route->waypoints.size())) return;
+
+    std::vector<GameObject*> candidates;
+    if (Level::instance) {
+        for (const auto& enemy : Level::instance->allEnemies)
+            if (enemy) candidates.push_back(enemy->pelvis ? enemy->pelvis->gameObject() : enemy->gameObject());
+        if (BossStage())
+            for (const auto& drone : Level::instance->allDrones)
+                if (drone) candidates.push_back(drone.get());
+    }
+    const glm::vec3 from = transform()->position();
+    auto distance = [&](const GameObject* go) { return glm::distance(from, go->transform()->position()); };
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&](const GameObject* a, const GameObject* b) { return distance(a) < distance(b); });
+
+    glm::vec3 lookPoint;
+    if (!candidates.empty()) {
+        target = candidates.front();
+        std::vector<GameObject*> near;
+        for (GameObject* candidate : candidates)
+            if (distance(candidate) < nearDistance) near.push_back(candidate);
+        if (distance(candidates.front()) < closeDistance) lookPoint = candidates.front()->transform()->position();
+        else if (!near.empty()) lookPoint = Utilities::CalculateCenterPoint(near);
+        else lookPoint = candidates.front()->transform()->position();
+    } else if (Helycopter::instance && Helycopter::instance->body) {
+        lookPoint = Helycopter::instance->body->transform()->position();
+    } else {
+        return;   // a stage without a transport has nothing to look at
+    }
+    SetCameraLookAt(glm::normalize(lookPoint - from));
+}
+
+Follow* Fighter::GameCamera() {
+    Camera* camera = Camera::main();
+    return camera ? camera->GetComponentInParent<Follow>() : nullptr;
+}
+
+Routine Fighter::MoveCor(Handle<Waypoint> waypoint) {
+    SetMovement(1);
+    if (!waypoint) co_return;
+    if (waypoint->type == Waypoint::Type::Enemy) {
+        // Named predicates: GCC 12 destroys a capturing lambda written inside co_await twice.
+        const auto enemiesLeft = [waypoint] { return waypoint && !waypoint->enemiesList.empty(); };
+        const auto countingEnemies = [waypoint] { return waypoint && !waypoint->enemiesDone; };
+        co_await WaitWhile(enemiesLeft);
+        if (BossStage()) co_await WaitWhile(countingEnemies);
+    }
+    if (!waypoint) co_return;
+    if (waypoint->delayLook != 0.0f) {
+        target.Reset();
+        searchTargetDelay = waypoint->delayLook;
+        Follow* camera = GameCamera();
+        if (waypoint->targetWhileDelay)
+            SetCameraLookAt(glm::normalize(waypoint->targetWhileDelay->transform()->position() - transform()->position()));
+        else if (camera)
+            SetCameraLookAt(camera->transform()->forward());
+    }
+    const glm::vec3 destination = waypoint->transform()->position();
+    Tween move;
+    if (waypoint->isJump) {
+        SetMovement(1);
+        move = DOJump(transform(), destination, waypoint->jumpPower, 1, waypoint->delayJump);
+    } else {
+        SetMovement(2);
+        const float duration = User::instance && User::instance->settings ? User::instance->settings->moveDuration : 0.0f;
+        move = DOMove(transform(), destination, duration);
+    }
+    move.SetEase(Ease::Linear).OnComplete([] {
+        if (WaypointsManager::instance) WaypointsManager::instance->onMove = false;
+    });
+}
+
+Routine Fighter::FinishCor(Handle<Waypoint> waypoint) {
+    isFinish = true;
+    if (Level::instance) Level::instance->StartCoroutine(Level::instance->MoveHostages());
+    Trigger("finish");
+    moveCoroutine = StartCoroutine(MoveCor(waypoint));
+    co_await WaitForSecondsRealtime(finishDelay);
+    if (User::instance) User::instance->Finish(true);
+}
+
+void Fighter::PlayDeath() {
+    dead = true;
+    target.Reset();
+    if (weaponHandler && weaponHandler->handAnim) weaponHandler->handAnim->transform()->SetParent(nullptr, true);
+    if (Follow* camera = GameCamera()) {
+        camera->Shake(0.3f, 1.0f, 10, 0.0f);
+        camera->rotationSmoothDamp = 0.3f;
+        Handle<Follow> handle(camera);
+        Tweens::DelayedCall(0.2f, [handle] {
+            if (handle) handle->eulerOffset.x = -65.0f;   // the view turns up to the sky
+        });
+    }
+    OnFail();
+}
+
+void Fighter::SetMovement(int movement) {
+    if (weaponHandler && weaponHandler->handAnim) weaponHandler->handAnim->SetInteger("Movement", movement);
+}
+
+void Fighter::Trigger(const char* name) {
+    if (weaponHandler && weaponHandler->handAnim) weaponHandler->handAnim->SetTrigger(name);
+}
