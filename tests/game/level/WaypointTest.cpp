@@ -18,15 +18,16 @@ protected:
         return go;
     }
 
-    // An enemy whose detected collider (on `layer`) stands at `at`.
+    // An enemy standing at `at`, its root collider on `layer` (26 is the one waypoints detect).
     Enemy* EnemyAt(glm::vec3 at, int layer = 26, bool dead = false) {
         GameObject* root = GameObject::Create("Enemy");
+        root->SetActive(false);
         root->transform()->SetPosition(at);
+        root->layer = layer;
+        root->AddComponent<engine::BoxCollider>()->isTrigger = true;
         Enemy* enemy = root->AddComponent<Enemy>();
         enemy->dead = dead;
-        GameObject* detector = Child(root, "Detector", false, at);
-        detector->layer = layer;
-        detector->AddComponent<engine::BoxCollider>()->isTrigger = true;
+        root->SetActive(true);
         return enemy;
     }
 
