@@ -24,11 +24,11 @@ void AI::Start() {
 void AI::FixedUpdate() {
     Enemy* enemy = host.get();
     if (!enemy) return;
+    const bool grounded = enemy->CheckGround();
     if (!User::instance || !User::instance->gameIsRunning) {
         enemy->Gravity();
         return;
     }
-    const bool grounded = enemy->CheckGround();
     const float pull = User::instance->settings ? User::instance->settings->speedEnemyMove : 0.0f;
     enemy->speedEnemyMove = grounded || enemy->knockDown ? pull : 0.0f;
     if (!enemy->knockDown && !isStatic) enemy->Movement();
@@ -56,7 +56,8 @@ void AI::FixedUpdate() {
 
 void AI::Update() {
     Enemy* enemy = host.get();
-    if (enemy && !enemy->knockDown && !enemy->CheckGround()) enemy->CountTimeFalling(kFallingDamageTime);
+    // The ground ray of the last physics step tells; a frame without a step changes nothing under it.
+    if (enemy && !enemy->knockDown && !enemy->isGround) enemy->CountTimeFalling(kFallingDamageTime);
 }
 
 void AI::Fields(engine::FieldVisitor& v) {

@@ -16,11 +16,13 @@
 #include "game/enemies/ProceduralRagdoll.h"
 #include "game/enemies/RagdollMovement.h"
 #include "game/enemies/RagdollSkin.h"
+#include "game/character/Fighter.h"
 #include "game/level/Level.h"
 #include "game/level/Waypoint.h"
 #include "game/services/Taptic.h"
 #include "game/session/User.h"
 #include "game/session/Utilities.h"
+#include "game/weapons/Shell.h"
 
 STEELWIND_COMPONENT(Enemy);
 
@@ -75,10 +77,10 @@ void Enemy::Awake() {
 
 // ---- Hits ----
 
-// The knife's flight (direction, homing, wall nailing) reaches the enemy once the knife is built;
-// until then a knife hit counts as a plain hit on the part.
-void Enemy::TakeHit(engine::Transform* targetHit, Shell*) {
-    if (targetHit) TakeKnifeHit(targetHit, {{0.0f, 0.0f, 0.0f}, targetHit->position(), false, false});
+void Enemy::TakeHit(engine::Transform* targetHit, Shell* shell) {
+    if (!shell) return;
+    TakeKnifeHit(targetHit,
+                 {shell->knifeDirection, shell->transform()->position(), shell->autoAim, shell->checkWall});
 }
 
 // Booster projectiles put their status conditions on the enemy; the condition component carries
@@ -246,8 +248,7 @@ void Enemy::Attack() {
 
 engine::Routine Enemy::AttackRoutine() {
     co_await engine::WaitForSeconds(kAttackTime);
-    // The fighter's own death arrives with the fighter; until then the session offers the revive.
-    if (!Cutscene && User::instance) User::instance->ShowRevive();
+    if (!Cutscene && User::instance && User::instance->fighter) User::instance->fighter->GetKilled();
     StopAttack();
 }
 
@@ -287,11 +288,12 @@ void Enemy::GetGroundPosition() {
         highMainFloor = hit.point.y;
 }
 
-bool Enemy::CheckGround() const {
+bool Enemy::CheckGround() {
     const Settings* settings = TheSettings();
-    if (!checkGround || !settings) return false;
-    return engine::Physics::Raycast(checkGround->transform()->position(), {0.0f, -1.0f, 0.0f},
-                                    settings->rangeCheckGround, settings->groundMask);
+    isGround = checkGround && settings &&
+               engine::Physics::Raycast(checkGround->transform()->position(), {0.0f, -1.0f, 0.0f},
+                                        settings->rangeCheckGround, settings->groundMask);
+    return isGround;
 }
 
 float Enemy::DistanceToPlayer() const {
@@ -307,7 +309,7 @@ void Enemy::CheckToDestroy() {
 }
 
 void Enemy::Falling() {
-    if (!CheckGround() && !knockDown && pelvis) pelvis->AddForce({0.0f, kFallingForce, 0.0f});
+    if (!isGround && !knockDown && pelvis) pelvis->AddForce({0.0f, kFallingForce, 0.0f});
 }
 
 void Enemy::Gravity() {
@@ -345,7 +347,7 @@ void Enemy::StopMove() {
 }
 
 void Enemy::CountTimeFalling(float time) {
-    if (!CheckGround()) timerTakeDamage += Time::deltaTime;
+    if (!isGround) timerTakeDamage += Time::deltaTime;
     else timerTakeDamage = 0.0f;
     if (timerTakeDamage >= time) {
         TakeDamage(1.0f, false);

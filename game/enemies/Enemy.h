@@ -65,7 +65,7 @@ public:
     float HP = 4.0f;                 // hit points
     float speedRgMove = 1.0f;        // set from the tuning at start; not read
     float speedEnemyMove = 0.0f;     // N, pull of the pelvis towards the root
-    bool isGround = false;           // not used
+    bool isGround = false;           // the last ground ray hit (CheckGround)
     bool knockDown = false;          // limp after a hit, until it has stood up again
     bool isAttacking = false;
     bool isNail = false;             // nailed to a wall by a knife
@@ -99,11 +99,13 @@ public:
     void SetMoveSpeed(float speed) { speedEnemyMove = speed; }
     void SetTarget(engine::GameObject* target) { currentTarget = target; }
 
-    // Movement operations used by the AI.
+    // Movement operations used by the AI. Falling and CountTimeFalling read isGround as the AI's
+    // last ground ray left it.
     void StartRgSettings();
     void StartSpeedSettings();
     void GetGroundPosition();
-    bool CheckGround() const;
+    // Casts the ground ray; isGround keeps the answer until the next cast.
+    bool CheckGround();
     float DistanceToPlayer() const;
     void CheckToDestroy();
     void Falling();

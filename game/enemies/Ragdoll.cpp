@@ -5,6 +5,8 @@
 #include <string>
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "game/character/Fighter.h"
+#include "game/character/Follow.h"
 #include "game/character/Player.h"
 
 STEELWIND_COMPONENT(Ragdoll);
@@ -21,16 +23,17 @@ bool IsBallHand(const std::string& name) {
     return lower == "ballhand";
 }
 
-// The transform and everything under it, inactive ones too, in hierarchy order.
+// The transform and everything under it, inactive ones too, in hierarchy order; hand-ball bones of
+// the animated skeleton have no twin in the double.
 void Collect(engine::Transform* t, bool skipBallHands, std::vector<engine::Transform*>& out) {
-    if (skipBallHands && IsBallHand(t->gameObject()->name)) return;
-    out.push_back(t);
+    if (!skipBallHands || !IsBallHand(t->gameObject()->name)) out.push_back(t);
     for (engine::Transform* child : t->children()) Collect(child, skipBallHands, out);
 }
 
 } // namespace
 
 void Ragdoll::EnableRagdoll(Player* player) {
+    if (Follow* camera = Fighter::GameCamera(); camera && ragdollHip) camera->target = ragdollHip->transform();
     if (player && player->rg) player->rg->isKinematic = true;
     if (originalHip && ragdollHip) {
         std::vector<engine::Transform*> from, to;

@@ -22,7 +22,8 @@ public:
     engine::Handle<engine::Rigidbody> ragdollHip;         // root body of the double
     std::vector<engine::Handle<engine::Transform>> hands; // template reference; not used
 
-    // Shows the double in the character's pose; `player`'s own body stops (kinematic).
+    // Shows the double in the character's pose and has the game camera follow it; `player`'s own
+    // body stops (kinematic).
     void EnableRagdoll(Player* player);
     // The same, with an upward blast from behind the hip when epic, and an extra velocity change.
     void EpicRagdoll(Player* player, bool epic, std::optional<glm::vec3> additionalForce = std::nullopt);
