@@ -82,7 +82,10 @@ void Shell::LaunchShell(glm::vec3 positionToWorld) {
     transform()->SetRotation(Mathf::LookRotation(direction) * Mathf::AngleAxis(90.0f, {0, 0, 1}));
     knifeDirection = glm::normalize(direction);
     if (rg) {
+        // The body followed the animated hand; only the throw may move it now.
         rg->isKinematic = false;
+        rg->SetVelocity(glm::vec3(0.0f));
+        rg->SetAngularVelocity(glm::vec3(0.0f));
         rg->AddForce(knifeDirection * (Handler() ? Handler()->speedShell : 0.0f), ForceMode::Impulse);
     }
     EnableAutoDestroy();

@@ -103,6 +103,19 @@ TEST_F(ShellTest, ALaunchedKnifeFliesStraightWithItsColliderOnAndSpins) {
     EXPECT_NEAR(p.z, 0.6f + 30.0f * 5 / 60.0f, 0.6f) << "30 m/s from the spawn point";
 }
 
+TEST_F(ShellTest, TheSwingOfTheHandDoesNotBendTheThrow) {
+    StartFighter(KnifeTemplate());
+    handler->shellHolder->gameObject()->AddComponent<Mover>()->velocity = {0, -3, 5};
+    Frames(5, 0.02f);   // the kinematic knife in hand has been carried along
+    const glm::vec3 target{2, 1, 30};
+    const glm::vec3 from = handler->shellSpawnPoint->transform()->position();
+    Shell* knife = Throw(target);
+    Frames(1, 0.02f);
+    ASSERT_TRUE(knife->rg);
+    EXPECT_GT(glm::dot(glm::normalize(knife->rg->velocity()), glm::normalize(target - from)), 0.99999f);
+    EXPECT_NEAR(glm::length(knife->rg->velocity()), settings->shellSpeed, 0.05f);
+}
+
 TEST_F(ShellTest, PierceReparentsTheKnifeAndRemovesItsBody) {
     GameObject* crate = Box("Crate", {0, 1.5f, 6}, {2, 2, 1}, 11);
     auto* probe = crate->AddComponent<DamageProbe>();
