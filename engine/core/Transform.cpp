@@ -161,7 +161,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     GameObject* go = gameObject();
     if (!go) return;
     if (parent && parent->gameObject()->scene() != go->scene()) parent->gameObject()->scene()->Adopt(go);
-    if (go->scene() && !go->scene()->dormant())
+    // An object on its way out is only being unhooked: it must not wake on the way.
+    if (go->scene() && !go->scene()->dormant() && !go->IsDestroying())
         go->RefreshActiveInHierarchy(parent ? parent->gameObject()->activeInHierarchy() : true);
 }
 

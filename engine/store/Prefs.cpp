@@ -450,6 +450,8 @@ bool Prefs::Save() {
         Log::Error("Prefs: could not save to {}: {}; the changes wait for the next save", s.file.string(), why);
         return false;
     }
+    // Fault tests read this line to know which save completed last.
+    Log::Debug("Prefs: saved {} changes", s.changed.size() + (s.cleared ? 1 : 0));
     s.changed.clear();
     s.cleared = false;
     return true;

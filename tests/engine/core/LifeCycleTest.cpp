@@ -202,3 +202,18 @@ TEST_F(LifeCycleTest, InstantiateKeepsDisabledComponentsDisabled) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LifeCycleTest, DestroyingAChildOfAnInactiveParentNeverWakesIt) {
+    GameObject* parent = GameObject::Create("p");
+    parent->SetActive(false);
+    Recorder* child = MakeRecorder("c", parent);
+    DestroyImmediate(child->gameObject());
+    Recorder* other = MakeRecorder("o", parent);
+    Destroy(other->gameObject());
+    Frames(1);
+    EXPECT_TRUE(calls.empty()) << calls.front();
+}
+
+} // namespace
