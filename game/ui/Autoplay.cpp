@@ -23,6 +23,7 @@
 #include "game/session/User.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIScreen.h"
+#include "game/weapons/WeaponHandler.h"
 
 using namespace engine;
 
@@ -36,8 +37,9 @@ constexpr float kScreenMargin = 0.04f;   // share of the screen kept clear of th
 struct State {
     std::unique_ptr<ScriptedPointer> pointer;
     double nextTap = 0.0;      // unscaled time of the next possible tap
-    int aimedThrows = 0;       // throws since the last kill
+    double lastKill = 0.0;     // game time of the last kill seen (or of the level's start)
     int killsSeen = -1;
+    const Level* level = nullptr;
 };
 
 State state;
@@ -82,14 +84,27 @@ glm::vec3 AimPoint(const Enemy& enemy, bool head) {
     return enemy.PelvisPosition();
 }
 
-// Whether a world tap at the screen point lands on the enemy, as the touch input would cast it.
+bool IsPartOf(const Collider* collider, const Enemy& enemy) {
+    return collider && collider->GetComponentInParent<Enemy>(true) == &enemy;
+}
+
+// Whether a tap at the screen point lands on the enemy: the touch input's cast from the camera
+// meets it first, and so does the knife's straight way from the hand to the point met.
 bool TapHits(const Camera& camera, glm::vec2 point, const Enemy& enemy) {
     const UserInput* input = FindObjectOfType<UserInput>();
     const int mask = input ? input->inputLayerMask.value : Physics::AllLayers;
     const Ray ray = camera.ScreenPointToRay(glm::vec3(point, 0.0f));
     RaycastHit hit;
-    if (!Physics::SphereCast(ray.origin, UserInput::tapRadius, ray.direction, hit, Physics::Infinity, mask)) return false;
-    return hit.collider && hit.collider->GetComponentInParent<Enemy>(true) == &enemy;
+    if (!Physics::SphereCast(ray.origin, UserInput::tapRadius, ray.direction, hit, Physics::Infinity, mask) ||
+        !IsPartOf(hit.collider, enemy))
+        return false;
+    const WeaponHandler* weapon = FindObjectOfType<WeaponHandler>();
+    if (!weapon || !weapon->shellSpawnPoint) return true;
+    const glm::vec3 hand = weapon->shellSpawnPoint->transform()->position();
+    const glm::vec3 way = hit.point - hand;
+    const float length = glm::length(way);
+    RaycastHit first;
+    return length < 1e-3f || !Physics::Raycast(hand, way / length, first, length, mask) || IsPartOf(first.collider, enemy);
 }
 
 void Tap(glm::vec2 point, float wait) {
@@ -111,10 +126,7 @@ void Autoplay::Step() {
         return;
     }
     if (mode != Mode::Play) return;
-    if (const auto target = ThrowPoint()) {
-        Tap(*target, throwInterval);
-        ++state.aimedThrows;
-    }
+    if (const auto target = ThrowPoint()) Tap(*target, throwInterval);
 }
 
 void Autoplay::Reset() { state = State{}; }
@@ -150,12 +162,13 @@ std::optional<glm::vec2> Autoplay::ThrowPoint() {
     const Level* level = Level::instance.get();
     const Camera* camera = UIManager::instance ? UIManager::instance->gameCamera() : Camera::main();
     if (!user || !user->gameIsRunning || !level || !camera) return std::nullopt;
-    if (level->countKillEnemy() != state.killsSeen) {
+    if (level != state.level || level->countKillEnemy() != state.killsSeen) {
+        state.level = level;
         state.killsSeen = level->countKillEnemy();
-        state.aimedThrows = 0;
+        state.lastKill = Time::time;
     }
-    // After a few misses at the heads, the bodies; after as many again, the next enemy in reach.
-    const int attempt = state.aimedThrows / throwsPerAim;
+    // After a while of misses at the heads, the bodies; after as long again, the next enemy in reach.
+    const int attempt = static_cast<int>((Time::time - state.lastKill) / timePerAim);
     const bool head = attempt % 2 == 0;
     struct Candidate {
         float distance;

@@ -24,8 +24,8 @@ public:
     static inline Mode mode = Mode::Off;
 
     static constexpr float buttonRetryTime = 0.5f;  // s of unscaled time before a screen's button is tried again
-    static constexpr float throwInterval = 0.35f;   // s of unscaled time between throws
-    static constexpr int throwsPerAim = 4;          // throws at one aim point without a kill before another is tried
+    static constexpr float throwInterval = 0.15f;   // s of unscaled time between taps that throw; early ones are ignored
+    static constexpr float timePerAim = 1.5f;       // s of game time at one aim point without a kill before another is tried
 
     // The frame's decision: at most one tap is started, and only once the previous one has played out.
     static void Step();
