@@ -27,4 +27,8 @@ public:
     virtual void SetPause(bool state);
     // Marks the character dead and fails the session, unless already dead or in fever mode.
     virtual void Dead();
+
+    // Makes the character nearest to the session controller the session's player and snaps the
+    // game camera onto it.
+    static void AssignClosestPlayer();
 };
