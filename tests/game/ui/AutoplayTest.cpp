@@ -1,0 +1,79 @@
+#include "GameScreensTest.h"
+
+#include "engine/core/Time.h"
+#include "engine/store/Prefs.h"
+#include "game/level/Level.h"
+#include "game/weapons/WeaponHandler.h"
+
+using namespace engine;
+
+namespace {
+
+class AutoplayTest : public GameScreensTest {
+protected:
+    // Counts the throws the weapon handler of the current scene accepts (called every frame, it
+    // follows the scene reloads).
+    void CountThrows() {
+        WeaponHandler* weapon = FindObjectOfType<WeaponHandler>();
+        if (!weapon || weapon == counted) return;
+        counted = weapon;
+        weapon->onThrow += [this](bool, Collider*) { ++throws; };
+    }
+    int throws = 0;
+    Handle<WeaponHandler> counted;
+};
+
+TEST_F(AutoplayTest, WinsLevelsThroughThePointerAlone) {
+    LoadGame();
+    Autoplay::mode = Autoplay::Mode::Play;
+    ASSERT_TRUE(RunUntil([] { return Application::levelsEnded >= 2; }, 180.0));
+    ASSERT_TRUE(RunUntil([] { return Prefs::GetInt("Stage", 0) == 2; }, 5.0))
+        << "both levels were won, and the second win's next button saved and reloaded";
+    EXPECT_EQ(Prefs::GetInt("TotalLevelsStarted", 0), 2);
+    EXPECT_GT(Prefs::GetInt("moneys", 0), 50) << "the finish screens paid the kills";
+}
+
+TEST_F(AutoplayTest, TheFirstTapWaitsForTheViewToClear) {
+    LoadGame();
+    Autoplay::mode = Autoplay::Mode::Play;
+    ASSERT_TRUE(RunUntil([] { return User::instance->gameIsRunning; }, 5.0));
+    EXPECT_GT(Time::unscaledTime, 0.7) << "the start menu is tapped only once the black fade is gone";
+    EXPECT_LT(Time::unscaledTime, 0.8);
+}
+
+TEST_F(AutoplayTest, IdleStartsLevelsAndRetriesThemButNeverThrows) {
+    LoadGame();
+    Autoplay::mode = Autoplay::Mode::Idle;
+    ASSERT_TRUE(RunUntil([this] {
+        CountThrows();
+        return Application::levelsEnded >= 2 && User::instance->gameIsRunning;
+    }, 120.0)) << "the enemies win twice, and the fail screen's retry starts the level again";
+    EXPECT_EQ(throws, 0);
+    EXPECT_EQ(User::instance->currentStage, 0);
+    EXPECT_EQ(User::instance->totalLevelsStarted, 3);
+}
+
+TEST_F(AutoplayTest, PlayThrowsAtTheEnemiesInReach) {
+    LoadGame();
+    Autoplay::mode = Autoplay::Mode::Play;
+    ASSERT_TRUE(RunUntil([this] {
+        CountThrows();
+        return Level::instance->countKillEnemy() > 0;
+    }, 30.0));
+    EXPECT_GT(throws, 0);
+    EXPECT_TRUE(User::instance->gameIsRunning);
+}
+
+TEST_F(AutoplayTest, NoButtonIsOfferedWhileAScreenFadesIn) {
+    LoadGame();
+    ASSERT_TRUE(WaitForClearView());
+    UIManager* ui = UIManager::instance.get();
+    ASSERT_EQ(Autoplay::ButtonToPress(), CentreOf(ui->startButton.get()));
+    ui->startMenu->alpha = 0.5f;
+    EXPECT_FALSE(Autoplay::ButtonToPress()) << "a half-faded menu is not tapped yet";
+    ui->startMenu->alpha = 1.0f;
+    ui->SetCameraBlackFade(0.5f);
+    EXPECT_FALSE(Autoplay::ButtonToPress()) << "nothing is tapped through the black fade";
+}
+
+} // namespace

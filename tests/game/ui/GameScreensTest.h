@@ -1,0 +1,134 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <fstream>
+#include <string>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include "engine/audio/AudioServer.h"
+#include "engine/core/Application.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/data/Assets.h"
+#include "engine/data/ContentLoader.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedPointer.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderServer.h"
+#include "engine/render/Window.h"
+#include "engine/store/Prefs.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "game/level/StageManager.h"
+#include "game/session/User.h"
+#include "game/ui/Autoplay.h"
+#include "game/ui/UIManager.h"
+#include "support/EngineTest.h"
+
+// The game scene as the program runs it, headless at phone size, with an empty store: levels are
+// played through the pointer, frame by frame at 60 frames a second.
+class GameScreensTest : public EngineTest {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Input::Reset();
+        engine::EventSystem::Reset();
+        pointer = std::make_unique<engine::ScriptedPointer>();
+        engine::Tweens::KillAll();
+        engine::Prefs::DeleteAll();
+        User::gameLoaded = false;
+        User::startLevelOverride = 0;
+        StageManager::savedLastLevelPassed = -1;
+        StageManager::temporalLastLevelPassed = -1;
+        engine::Application::levelsEnded = 0;
+        engine::Application::quitAfterLevels = 0;
+        engine::Random::InitState(1);
+        engine::AudioServer::Initialize(engine::AudioOutput::Silent);
+        engine::RenderServer::Install(engine::CreateHeadlessRenderDevice({540, 960}));
+        engine::Assets::SetContentRoot(ContentWithScreens());
+        engine::ContentLoader::Install();
+    }
+    void TearDown() override {
+        Autoplay::mode = Autoplay::Mode::Off;
+        pointer.reset();
+        engine::Tweens::KillAll();
+        EngineTest::TearDown();
+        engine::RenderServer::Shutdown();
+        engine::AudioServer::Shutdown();
+        engine::Input::Reset();
+        engine::EventSystem::Reset();
+        engine::Prefs::DeleteAll();
+    }
+
+    // Draws the frames into a hidden offscreen window instead, so that they can be saved; false
+    // (with the reason) where no GL context can be had.
+    static bool DrawOffscreen(std::string& error) {
+        static engine::Window* window = [&error] {
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            engine::WindowSettings settings;
+            settings.hidden = true;
+            settings.vsync = false;
+            settings.targetFrameRate = 0;
+            return engine::Window::Create(settings, &error).release();   // lives as long as the GL driver
+        }();
+        if (!window) return false;
+        auto device = engine::CreateGLRenderDevice(*window, {}, &error);
+        if (!device) return false;
+        engine::RenderServer::Install(std::move(device));
+        return true;
+    }
+
+    static void LoadGame() { engine::SceneManager::LoadSceneNow(engine::SceneManager::BuildIndexOf("Game")); }
+
+    // Runs frames until the condition holds or `seconds` have passed; true when it held.
+    template <class Condition> static bool RunUntil(Condition condition, double seconds) {
+        const double end = engine::Time::unscaledTime + seconds;
+        while (!condition()) {
+            if (engine::Time::unscaledTime >= end) return false;
+            engine::Engine::Frame(kFrame);
+        }
+        return true;
+    }
+
+    // Taps the centre of a UI element with the scripted pointer and lets the tap play out.
+    void Tap(const engine::Component* element) {
+        pointer->Tap(CentreOf(element));
+        RunUntil([this] { return pointer->idle(); }, 1.0);
+        engine::Engine::Frame(kFrame);
+    }
+    // Waits until the screen manager would let a person tap again: the black fade is clear.
+    static bool WaitForClearView() {
+        return RunUntil([] { return UIManager::instance && UIManager::instance->blackFadeAlpha() == 0.0f; }, 5.0);
+    }
+
+    // The screen point at the centre of a UI element, px.
+    static glm::vec2 CentreOf(const engine::Component* c) {
+        return c->GetComponent<engine::RectTransform>()->screenRect().center();
+    }
+
+    // The project's content. While the game scene holds no screen manager yet, a copy of the content
+    // whose game scene adds the UI template stands in (its folders are links to the real ones).
+    static std::filesystem::path ContentWithScreens() {
+        namespace fs = std::filesystem;
+        const fs::path content = fs::path(STEELWIND_TEST_DIR) / ".." / "content";
+        nlohmann::json scene;
+        std::ifstream(content / "scenes" / "Game.json") >> scene;
+        for (const auto& node : scene["objects"])
+            if (node.value("template", "") == "UI/UI") return content;
+        const fs::path copy = fs::path(testing::TempDir()) / ("screens-content-" + std::to_string(::getpid()));
+        fs::remove_all(copy);
+        fs::create_directories(copy / "scenes");
+        for (const auto& entry : fs::directory_iterator(content))
+            if (entry.path().filename() != "scenes") fs::create_symlink(fs::absolute(entry.path()), copy / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(content / "scenes"))
+            if (entry.path().filename() != "Game.json") fs::copy(entry.path(), copy / "scenes" / entry.path().filename());
+        scene["objects"].push_back({{"name", "UI"}, {"template", "UI/UI"}});
+        std::ofstream(copy / "scenes" / "Game.json") << scene.dump(1);
+        return copy;
+    }
+
+    std::unique_ptr<engine::ScriptedPointer> pointer;   // made after the input's reset, which detaches scripts
+};
