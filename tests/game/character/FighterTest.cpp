@@ -195,7 +195,9 @@ TEST_F(FighterTest, AJumpWaypointIsReachedInATwoMetreArcOver12Seconds) {
         const glm::vec3 p = fighter->transform()->position();
         highest = std::max(highest, p.y);
         if (p.y > 0.0f) ++airborne;
-        if (p.y > 1.0f) EXPECT_GT(p.z, 1.0f) << "the arc lies between the two waypoints";
+        if (p.y > 1.0f) {
+            EXPECT_GT(p.z, 1.0f) << "the arc lies between the two waypoints";
+        }
     }
     EXPECT_NEAR(highest, 2.0f, 0.05f);
     EXPECT_NEAR(airborne / 60.0f, 1.2f, 2.5f / 60.0f);

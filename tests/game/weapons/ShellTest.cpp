@@ -219,7 +219,9 @@ TEST_P(NailTest, TheEnemyIsNailedOnceTheKnifeIsWithinReachOfTheWall) {
     EXPECT_EQ(enemy->dead, c.nailed) << "nailing kills";
     EXPECT_EQ(part->GetComponent<HingeJoint>() != nullptr, c.nailed);
     EXPECT_EQ(enemy->aiScript->enabled(), !c.nailed);
-    if (c.nailed) EXPECT_EQ(part->constraints, RigidbodyConstraints::FreezeRotation);
+    if (c.nailed) {
+        EXPECT_EQ(part->constraints, RigidbodyConstraints::FreezeRotation);
+    }
 }
 
 // The probe is a ball of 0.1 m, so it touches the wall 0.1 m before its centre would.
