@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 
@@ -96,6 +98,53 @@ TEST_F(ProgramTest, CorruptSaveIsKeptAsideAndTheGameStartsFresh) {
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(fs::exists(dir / "data" / "progress.db.corrupt-1"));
     EXPECT_EQ(fs::file_size(dir / "data" / "progress.db.corrupt-1"), 8192u);
+}
+
+// Rows of the store as (kind, value text), read after the program has quit.
+std::map<std::string, std::pair<std::string, std::string>> StoredRows(const fs::path& db) {
+    std::map<std::string, std::pair<std::string, std::string>> rows;
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT key, kind, CAST(value AS TEXT) FROM prefs", -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        auto text = [&](int c) {
+            const auto* t = sqlite3_column_text(st, c);
+            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+        };
+        rows[text(0)] = {text(1), text(2)};
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return rows;
+}
+
+TEST_F(ProgramTest, ProgressOfTheWrongKindReadsAsItsDefault) {
+    fs::create_directories(dir / "data");
+    const fs::path db = dir / "data" / "progress.db";
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+        const char* sql =
+            "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value);"
+            "INSERT INTO prefs VALUES('moneys','string','lots'),('secondoryMoneys','float',2.5),"
+            "('Keys','string','x'),('Stage','string','3'),('nickname','int',7),"
+            "('TotalLevelsStarted','float',1.5),('knife','string',''),('lastLevelNumber','string','-'),"
+            "('booster','int',4),('previous_time','int',12);";
+        ASSERT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    }
+    const ProgramRun run = Steelwind("--headless --frames 120 --fixed-dt 0.02 --data-dir " + Data());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto rows = StoredRows(db);
+    const std::map<std::string, std::pair<std::string, std::string>> expected{
+        {"moneys", {"int", "50"}}, {"secondoryMoneys", {"int", "0"}}, {"Keys", {"int", "0"}},
+        {"Stage", {"int", "0"}}, {"nickname", {"string", "Player"}}, {"TotalLevelsStarted", {"int", "0"}},
+        {"knife", {"int", "0"}}, {"lastLevelNumber", {"int", "-1"}}};
+    for (const auto& [key, value] : expected) {
+        ASSERT_TRUE(rows.contains(key)) << key;
+        EXPECT_EQ(rows.at(key), value) << key;
+    }
 }
 
 } // namespace
