@@ -38,6 +38,25 @@ ProgramRun Steelwind(const std::string& args) {
     return run;
 }
 
+// Rows of the store as (kind, value text), read after the program has quit.
+std::map<std::string, std::pair<std::string, std::string>> StoredRows(const fs::path& db) {
+    std::map<std::string, std::pair<std::string, std::string>> rows;
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT key, kind, CAST(value AS TEXT) FROM prefs", -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        auto text = [&](int c) {
+            const auto* t = sqlite3_column_text(st, c);
+            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+        };
+        rows[text(0)] = {text(1), text(2)};
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return rows;
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -87,36 +106,49 @@ TEST_F(ProgramTest, CutOffSceneExitsWithTwoNamingTheFile) {
     EXPECT_NE(run.output.find("Game.json"), std::string::npos) << run.output;
 }
 
+TEST_F(ProgramTest, BrokenStageTemplatesExitWithTwoNamingFileAndField) {
+    const fs::path content = CopyContent();
+    const fs::path stage = content / "Resources" / "Stages" / "Stage 1.json";
+    std::ifstream in(stage);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string args = "--headless --frames 10 --fixed-dt 0.02 --content " + Quote(content.string()) + " --data-dir " + Data();
+
+    std::ofstream(stage, std::ios::trunc) << text.substr(0, text.size() / 3);
+    ProgramRun run = Steelwind(args);
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("Stage 1.json"), std::string::npos) << run.output;
+
+    std::string unknown = text;
+    unknown.replace(unknown.find("\"type\": \"Stage\""), 15, "\"type\": \"Stadium\"");
+    std::ofstream(stage, std::ios::trunc) << unknown;
+    run = Steelwind(args);
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("Stage 1.json"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Stadium"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("field 'type'"), std::string::npos) << run.output;
+}
+
 TEST_F(ProgramTest, CorruptSaveIsKeptAsideAndTheGameStartsFresh) {
+    // Random bytes, then a real save cut in half: both are kept aside and the game starts anew.
     fs::create_directories(dir / "data");
+    const fs::path db = dir / "data" / "progress.db";
     std::mt19937 rng(7);
     {
-        std::ofstream junk(dir / "data" / "progress.db", std::ios::binary);
+        std::ofstream junk(db, std::ios::binary);
         for (int i = 0; i < 8192; ++i) junk.put(static_cast<char>(rng()));
     }
-    const ProgramRun run = Steelwind("--headless --frames 30 --fixed-dt 0.02 --data-dir " + Data());
+    ProgramRun run = Steelwind("--headless --frames 30 --fixed-dt 0.02 --data-dir " + Data());
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(fs::exists(dir / "data" / "progress.db.corrupt-1"));
     EXPECT_EQ(fs::file_size(dir / "data" / "progress.db.corrupt-1"), 8192u);
-}
 
-// Rows of the store as (kind, value text), read after the program has quit.
-std::map<std::string, std::pair<std::string, std::string>> StoredRows(const fs::path& db) {
-    std::map<std::string, std::pair<std::string, std::string>> rows;
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, "SELECT key, kind, CAST(value AS TEXT) FROM prefs", -1, &st, nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        auto text = [&](int c) {
-            const auto* t = sqlite3_column_text(st, c);
-            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-        };
-        rows[text(0)] = {text(1), text(2)};
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return rows;
+    ASSERT_TRUE(fs::exists(db));
+    fs::resize_file(db, fs::file_size(db) / 2);
+    run = Steelwind("--headless --frames 30 --fixed-dt 0.02 --data-dir " + Data());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(fs::exists(dir / "data" / "progress.db.corrupt-2")) << run.output;
+    EXPECT_EQ(StoredRows(db).at("moneys"), std::make_pair(std::string("int"), std::string("50")));
 }
 
 TEST_F(ProgramTest, ProgressOfTheWrongKindReadsAsItsDefault) {
