@@ -45,6 +45,7 @@ constexpr float kFallingForce = -600.0f;      // N on the pelvis while airborne
 constexpr float kIdleGravity = -2.0f;         // m/s per step on the pelvis before the run
 constexpr float kTurnSmoothTime = 0.1f;       // s
 constexpr float kWallThrow = 30.0f;           // m/s towards the wall for a nailing knife
+constexpr float kHitEffectLife = 1.5f;        // s of game time a hit effect stays
 const engine::Color kDeadFaceColor{0.5f, 0.5f, 0.5f, 1.0f};
 
 const Settings* TheSettings() { return User::instance ? User::instance->settings.get() : nullptr; }
@@ -57,7 +58,8 @@ void SpawnHitEffect(int index, const glm::vec3& position) {
     const Settings* settings = TheSettings();
     if (!settings || index >= static_cast<int>(settings->hitParticles.size())) return;
     if (const auto& effect = settings->hitParticles[index])
-        engine::Instantiate(effect->root(), position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        engine::Destroy(engine::Instantiate(effect->root(), position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)),
+                        kHitEffectLife);
 }
 
 } // namespace

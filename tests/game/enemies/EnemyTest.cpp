@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 #include <glm/geometric.hpp>
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -114,6 +115,24 @@ TEST_F(EnemyTest, StraightHeadHitsAndHomingKillsAskForSlowMotion) {
             << "layer " << c.layer << " hp " << c.hp << " homing " << c.homing;
         DestroyImmediate(enemy->gameObject());
     }
+}
+
+TEST_F(EnemyTest, HitsSplashAndTheKillingOneSplashesDust) {
+    ASSERT_EQ(session->settings->hitParticles.size(), 3u);
+    const auto effects = [](const std::string& name) {
+        int n = 0;
+        for (GameObject* root : SceneManager::activeScene()->GetRootGameObjects())
+            if (root->name == name && !root->IsDestroying()) ++n;
+        return n;
+    };
+    Enemy* enemy = BareEnemy(2.0f);
+    Hit(enemy, PartOnLayer(enemy, 18));
+    EXPECT_EQ(effects("Hit 1") + effects("Hit 2"), 1);
+    EXPECT_EQ(effects("Hit Dead"), 0);
+    Hit(enemy, PartOnLayer(enemy, 18));
+    EXPECT_EQ(effects("Hit Dead"), 1);
+    Frames(100, kStep);
+    EXPECT_EQ(effects("Hit 1") + effects("Hit 2") + effects("Hit Dead"), 0) << "they go away";
 }
 
 TEST_F(EnemyTest, FourBodyHitsOrOneHeadHitKill) {
