@@ -124,10 +124,14 @@ void Enemy::TakeKnifeHit(engine::Transform* targetHit, const KnifeHit& knife) {
 }
 
 bool Enemy::TakeDamage(float damage, bool oneShot) {
-    if (!knockDown) rgRotateValue.clear();
-    for (const auto& part : rgSegments) {
+    // A standing enemy keeps its pose to get up into; one still down keeps the pose it had. The
+    // straightening animations stop either way, so that nothing turns a limp body.
+    const bool standing = !knockDown;
+    if (standing) rgRotateValue.resize(rgSegments.size());
+    for (size_t i = 0; i < rgSegments.size(); ++i) {
+        const auto& part = rgSegments[i];
         if (!part) continue;
-        if (!knockDown) rgRotateValue.push_back(part->transform()->rotation());
+        if (standing) rgRotateValue[i] = part->transform()->rotation();
         engine::Tweens::Kill(part->transform());
     }
     knockDown = true;
@@ -265,13 +269,14 @@ void Enemy::StopAttack() {
 // ---- Movement ----
 
 void Enemy::StartRgSettings() {
-    rgRotateValue.clear();
-    for (const auto& part : rgSegments) {
+    rgRotateValue.assign(rgSegments.size(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    for (size_t i = 0; i < rgSegments.size(); ++i) {
+        const auto& part = rgSegments[i];
         if (!part) continue;
         part->constraints = RigidbodyConstraints::FreezeRotation;
         part->drag = static_cast<float>(drag);
         part->collisionDetectionMode = engine::CollisionDetectionMode::ContinuousDynamic;
-        rgRotateValue.push_back(part->transform()->rotation());
+        rgRotateValue[i] = part->transform()->rotation();
     }
 }
 
