@@ -20,7 +20,11 @@ Backends::~Backends() { Close(); }
 
 void Backends::Open() {
     open_ = true;
-    Services::Install({options_.headless, options_.offline, options_.dataDir});
+    ServicesConfig services;
+    services.headless = options_.headless;
+    services.offline = options_.offline;
+    services.dataDir = options_.dataDir;
+    Services::Install(services);
     AudioServer::Initialize(options_.headless ? AudioOutput::Silent : AudioOutput::Device);
     if (options_.headless) {
         RenderServer::Install(CreateHeadlessRenderDevice({options_.width, options_.height}));
