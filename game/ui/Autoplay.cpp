@@ -75,22 +75,38 @@ bool OnScreen(const glm::vec3& screenPoint) {
            screenPoint.x < size.x - margin.x && screenPoint.y < size.y - margin.y;
 }
 
-// The enemy's part a throw aims at: the head first, then, after misses, the pelvis.
-glm::vec3 AimPoint(const Enemy& enemy, bool head) {
+// The parts of an enemy a throw may aim at, best first: the head, the pelvis, then the rest; after
+// a while of misses at the heads, the body comes first.
+std::vector<glm::vec3> AimPoints(const Enemy& enemy, bool headFirst) {
     static const int headLayer = LayerMask::NameToLayer("EnemyHead");
-    if (head)
-        for (const auto& part : enemy.rgSegments)
-            if (part && part->gameObject()->layer == headLayer) return part->transform()->position();
-    return enemy.PelvisPosition();
+    std::vector<glm::vec3> heads, others;
+    for (const auto& part : enemy.rgSegments) {
+        if (!part) continue;
+        const bool head = part->gameObject()->layer == headLayer;
+        if (!head && part == enemy.pelvis) continue;
+        (head ? heads : others).push_back(part->transform()->position());
+    }
+    std::vector<glm::vec3> points;
+    if (headFirst) points = heads;
+    points.push_back(enemy.PelvisPosition());
+    if (!headFirst) points.insert(points.end(), heads.begin(), heads.end());
+    points.insert(points.end(), others.begin(), others.end());
+    return points;
 }
 
 bool IsPartOf(const Collider* collider, const Enemy& enemy) {
     return collider && collider->GetComponentInParent<Enemy>(true) == &enemy;
 }
 
-// Whether a tap at the screen point lands on the enemy: the touch input's cast from the camera
-// meets it first, and so does the knife's straight way from the hand to the point met.
-bool TapHits(const Camera& camera, glm::vec2 point, const Enemy& enemy) {
+// How sure a tap at a screen point is to reach an enemy.
+enum class Reach : uint8_t {
+    Clear = 0,     // the touch input's cast from the camera meets the enemy, and so does the knife's way from the hand
+    Seen = 1,      // the cast meets the enemy; something may stand in the knife's way
+    OnScreen = 2,  // the enemy is there on the screen, perhaps behind cover
+};
+
+bool TapReaches(const Camera& camera, glm::vec2 point, const Enemy& enemy, Reach reach) {
+    if (reach == Reach::OnScreen) return true;
     const UserInput* input = FindObjectOfType<UserInput>();
     const int mask = input ? input->inputLayerMask.value : Physics::AllLayers;
     const Ray ray = camera.ScreenPointToRay(glm::vec3(point, 0.0f));
@@ -98,6 +114,7 @@ bool TapHits(const Camera& camera, glm::vec2 point, const Enemy& enemy) {
     if (!Physics::SphereCast(ray.origin, UserInput::tapRadius, ray.direction, hit, Physics::Infinity, mask) ||
         !IsPartOf(hit.collider, enemy))
         return false;
+    if (reach == Reach::Seen) return true;
     const WeaponHandler* weapon = FindObjectOfType<WeaponHandler>();
     if (!weapon || !weapon->shellSpawnPoint) return true;
     const glm::vec3 hand = weapon->shellSpawnPoint->transform()->position();
@@ -127,6 +144,7 @@ void Autoplay::Step() {
     }
     if (mode != Mode::Play) return;
     if (const auto target = ThrowPoint()) Tap(*target, throwInterval);
+    else state.nextTap = Time::unscaledTime + throwInterval;   // nothing in reach: look again a little later
 }
 
 void Autoplay::Reset() { state = State{}; }
@@ -167,26 +185,36 @@ std::optional<glm::vec2> Autoplay::ThrowPoint() {
         state.killsSeen = level->countKillEnemy();
         state.lastKill = Time::time;
     }
-    // After a while of misses at the heads, the bodies; after as long again, the next enemy in reach.
+    // Each while without a kill changes the aim: heads or bodies first in turn, then the next enemy
+    // in reach; after longer, taps that might not reach are tried too.
     const int attempt = static_cast<int>((Time::time - state.lastKill) / timePerAim);
-    const bool head = attempt % 2 == 0;
-    struct Candidate {
-        float distance;
-        glm::vec2 point;
-    };
-    std::vector<Candidate> candidates;
+    const bool headFirst = attempt % 2 == 0;
+    const Reach loosest = attempt >= 2 * aimsBeforeAnyTap ? Reach::OnScreen
+                        : attempt >= aimsBeforeAnyTap    ? Reach::Seen
+                                                         : Reach::Clear;
     const glm::vec3 eye = camera->transform()->position();
-    for (const auto& handle : level->allEnemies) {
-        const Enemy* enemy = handle.get();
-        if (!enemy || enemy->dead) continue;
-        const glm::vec3 aim = AimPoint(*enemy, head);
-        const glm::vec3 screen = camera->WorldToScreenPoint(aim);
-        const glm::vec2 point(screen);
-        if (!OnScreen(screen) || OverUI(point) || !TapHits(*camera, point, *enemy)) continue;
-        candidates.push_back({glm::distance(eye, aim), point});
+    for (int reach = 0; reach <= static_cast<int>(loosest); ++reach) {
+        struct Candidate {
+            float distance;
+            glm::vec2 point;
+        };
+        std::vector<Candidate> candidates;
+        for (const auto& handle : level->allEnemies) {
+            const Enemy* enemy = handle.get();
+            if (!enemy || enemy->dead) continue;
+            for (const glm::vec3& aim : AimPoints(*enemy, headFirst)) {
+                const glm::vec3 screen = camera->WorldToScreenPoint(aim);
+                const glm::vec2 point(screen);
+                if (!OnScreen(screen) || OverUI(point) || !TapReaches(*camera, point, *enemy, static_cast<Reach>(reach)))
+                    continue;
+                candidates.push_back({glm::distance(eye, aim), point});
+                break;
+            }
+        }
+        if (candidates.empty()) continue;
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+        return candidates[(attempt / 2) % candidates.size()].point;
     }
-    if (candidates.empty()) return std::nullopt;
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
-    return candidates[(attempt / 2) % candidates.size()].point;
+    return std::nullopt;
 }

@@ -26,6 +26,7 @@ public:
     static constexpr float buttonRetryTime = 0.5f;  // s of unscaled time before a screen's button is tried again
     static constexpr float throwInterval = 0.15f;   // s of unscaled time between taps that throw; early ones are ignored
     static constexpr float timePerAim = 1.5f;       // s of game time at one aim point without a kill before another is tried
+    static constexpr int aimsBeforeAnyTap = 4;      // aims without a kill before taps that might not reach are tried
 
     // The frame's decision: at most one tap is started, and only once the previous one has played out.
     static void Step();
@@ -35,8 +36,9 @@ public:
     // Where a person would tap to go on: the start menu's control or the main button of the
     // topmost open screen, once it is ready (faded in, interactable, popped in, not covered).
     static std::optional<glm::vec2> ButtonToPress();
-    // Where to tap to throw at an enemy: the nearest living one whose head (or, after misses,
-    // body) a tap there would hit; none while nothing can be hit or no run is in progress.
+    // Where to tap to throw at an enemy: the nearest living one whose head (or, after misses, body)
+    // a tap there would hit with nothing in the knife's way; after long without a kill, also one
+    // that might not be reached. None while nothing is in reach or no run is in progress.
     static std::optional<glm::vec2> ThrowPoint();
     // A button is on screen, interactable, faded in, popped in and the first thing a tap at its
     // centre meets.

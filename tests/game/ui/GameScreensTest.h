@@ -1,10 +1,9 @@
 #pragma once
-#include <filesystem>
+#include "ContentWithScreens.h"
+
 #include <memory>
-#include <fstream>
 #include <string>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include "engine/audio/AudioServer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
@@ -107,27 +106,6 @@ protected:
     // The screen point at the centre of a UI element, px.
     static glm::vec2 CentreOf(const engine::Component* c) {
         return c->GetComponent<engine::RectTransform>()->screenRect().center();
-    }
-
-    // The project's content. While the game scene holds no screen manager yet, a copy of the content
-    // whose game scene adds the UI template stands in (its folders are links to the real ones).
-    static std::filesystem::path ContentWithScreens() {
-        namespace fs = std::filesystem;
-        const fs::path content = fs::path(STEELWIND_TEST_DIR) / ".." / "content";
-        nlohmann::json scene;
-        std::ifstream(content / "scenes" / "Game.json") >> scene;
-        for (const auto& node : scene["objects"])
-            if (node.value("template", "") == "UI/UI") return content;
-        const fs::path copy = fs::path(testing::TempDir()) / ("screens-content-" + std::to_string(::getpid()));
-        fs::remove_all(copy);
-        fs::create_directories(copy / "scenes");
-        for (const auto& entry : fs::directory_iterator(content))
-            if (entry.path().filename() != "scenes") fs::create_symlink(fs::absolute(entry.path()), copy / entry.path().filename());
-        for (const auto& entry : fs::directory_iterator(content / "scenes"))
-            if (entry.path().filename() != "Game.json") fs::copy(entry.path(), copy / "scenes" / entry.path().filename());
-        scene["objects"].push_back({{"name", "UI"}, {"template", "UI/UI"}});
-        std::ofstream(copy / "scenes" / "Game.json") << scene.dump(1);
-        return copy;
     }
 
     std::unique_ptr<engine::ScriptedPointer> pointer;   // made after the input's reset, which detaches scripts

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include <nlohmann/json.hpp>
+#include "engine/store/Prefs.h"
+#include "game/ui/ContentWithScreens.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The program plays whole levels by itself, headless, and what it keeps is checked afterwards:
+// the store and the analytics events of every level.
+class AutoplayRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(testing::TempDir()) /
+              ("autoplay-" + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        engine::Prefs::Close();
+        fs::remove_all(dir);
+    }
+
+    // Runs the program headless with the autoplay for `levels` levels, or until a level would have
+    // taken over a minute and a half on average; its exit status.
+    int Play(int levels, int seed) {
+        const std::string command = "'" STEELWIND_BINARY_DIR "/steelwind' --headless --autoplay --fixed-dt 0.0166667"
+                                    " --levels " + std::to_string(levels) + " --frames " + std::to_string(levels * 90 * 60) +
+                                    " --seed " + std::to_string(seed) +
+                                    " --data-dir '" + (dir / "data").string() + "' --content '" +
+                                    ContentWithScreens().string() + "' 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return -1;
+        std::array<char, 4096> buffer{};
+        size_t n;
+        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+        const int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The analytics events written, in order, as {"event": name, "params": {...}}.
+    std::vector<nlohmann::json> Events() const {
+        std::vector<nlohmann::json> events;
+        std::ifstream in(dir / "data" / "analytics.jsonl");
+        for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
+        return events;
+    }
+    std::vector<nlohmann::json> EventsNamed(const std::string& name) const {
+        std::vector<nlohmann::json> named;
+        for (const auto& e : Events())
+            if (e["event"] == name) named.push_back(e["params"]);
+        return named;
+    }
+    int Stored(const char* key) {
+        if (!engine::Prefs::IsOpen()) engine::Prefs::Open(dir / "data" / "progress.db");
+        return engine::Prefs::GetInt(key, -1);
+    }
+
+    // Every level of the run started once, counted from 1, and was won.
+    void ExpectWonLevels(int levels) {
+        const auto starts = EventsNamed("level_start");
+        const auto finishes = EventsNamed("level_finish");
+        ASSERT_EQ(starts.size(), static_cast<size_t>(levels)) << output;
+        ASSERT_EQ(finishes.size(), static_cast<size_t>(levels)) << output;
+        for (int i = 0; i < levels; ++i) {
+            EXPECT_EQ(starts[i]["level_count"], i + 1);
+            EXPECT_EQ(finishes[i]["level_count"], i + 1);
+            EXPECT_EQ(finishes[i]["level_name"], starts[i]["level_name"]);
+            EXPECT_EQ(finishes[i]["result"], "win") << "level " << i + 1 << ": " << finishes[i].dump();
+            EXPECT_EQ(finishes[i]["progress"], 100) << "level " << i + 1;
+            if (i < 10) EXPECT_EQ(starts[i]["level_name"], "stage_" + std::to_string(i + 1) + "_classic");
+        }
+        EXPECT_EQ(Stored("Stage"), levels);
+        EXPECT_EQ(Stored("TotalLevelsStarted"), levels);
+    }
+
+    fs::path dir;
+    std::string output;
+};
+
+TEST_F(AutoplayRunTest, FiveLevelsAreWonAndPaid) {
+    ASSERT_EQ(Play(5, 1), 0) << output;
+    ExpectWonLevels(5);
+    EXPECT_GT(Stored("moneys"), 50) << "the finish screens paid the kills";
+}
+
+TEST_F(AutoplayRunTest, TwentyLevelsAreWonWithAnotherSeed) {
+    ASSERT_EQ(Play(20, 7), 0) << output;
+    ExpectWonLevels(20);
+}
+
+TEST_F(AutoplayRunTest, TwentyLevelsAreWonWithAThirdSeed) {
+    ASSERT_EQ(Play(20, 12345), 0) << output;
+    ExpectWonLevels(20);
+}
+
+} // namespace
