@@ -8,7 +8,6 @@
 #include <vector>
 #include <nlohmann/json.hpp>
 #include "engine/store/Prefs.h"
-#include "game/ui/ContentWithScreens.h"
 
 namespace fs = std::filesystem;
 
@@ -35,8 +34,7 @@ protected:
         const std::string command = "'" STEELWIND_BINARY_DIR "/steelwind' --headless --autoplay --fixed-dt 0.0166667"
                                     " --levels " + std::to_string(levels) + " --frames " + std::to_string(levels * 90 * 60) +
                                     " --seed " + std::to_string(seed) +
-                                    " --data-dir '" + (dir / "data").string() + "' --content '" +
-                                    ContentWithScreens().string() + "' 2>&1";
+                                    " --data-dir '" + (dir / "data").string() + "' 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return -1;
         std::array<char, 4096> buffer{};

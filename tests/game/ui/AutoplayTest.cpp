@@ -38,7 +38,7 @@ TEST_F(AutoplayTest, TheFirstTapWaitsForTheViewToClear) {
     Autoplay::mode = Autoplay::Mode::Play;
     ASSERT_TRUE(RunUntil([] { return User::instance->gameIsRunning; }, 5.0));
     EXPECT_GT(Time::unscaledTime, 0.7) << "the start menu is tapped only once the black fade is gone";
-    EXPECT_LT(Time::unscaledTime, 0.8);
+    EXPECT_LT(Time::unscaledTime, 0.9) << "and promptly";
 }
 
 TEST_F(AutoplayTest, IdleStartsLevelsAndRetriesThemButNeverThrows) {

@@ -1,6 +1,4 @@
 #pragma once
-#include "ContentWithScreens.h"
-
 #include <memory>
 #include <string>
 #include <gtest/gtest.h>
@@ -47,7 +45,7 @@ protected:
         engine::Random::InitState(1);
         engine::AudioServer::Initialize(engine::AudioOutput::Silent);
         engine::RenderServer::Install(engine::CreateHeadlessRenderDevice({540, 960}));
-        engine::Assets::SetContentRoot(ContentWithScreens());
+        engine::Assets::SetContentRoot(STEELWIND_CONTENT_DIR);
         engine::ContentLoader::Install();
     }
     void TearDown() override {
