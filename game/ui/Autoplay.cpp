@@ -38,8 +38,8 @@ struct State {
     std::unique_ptr<ScriptedPointer> pointer;
     double nextTap = 0.0;      // unscaled time of the next possible tap
     double lastKill = 0.0;     // game time of the last kill seen (or of the level's start)
-    int killsSeen = -1;
-    const Level* level = nullptr;
+    int killsSeen = -1;        // the level's kills at the last look
+    Handle<Level> level;       // the level those kills were counted in
 };
 
 State state;
@@ -177,10 +177,10 @@ bool Autoplay::IsReady(const Button* button) {
 
 std::optional<glm::vec2> Autoplay::ThrowPoint() {
     const User* user = User::instance.get();
-    const Level* level = Level::instance.get();
+    Level* level = Level::instance.get();
     const Camera* camera = UIManager::instance ? UIManager::instance->gameCamera() : Camera::main();
     if (!user || !user->gameIsRunning || !level || !camera) return std::nullopt;
-    if (level != state.level || level->countKillEnemy() != state.killsSeen) {
+    if (state.level.get() != level || level->countKillEnemy() != state.killsSeen) {
         state.level = level;
         state.killsSeen = level->countKillEnemy();
         state.lastKill = Time::time;
