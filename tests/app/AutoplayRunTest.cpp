@@ -8,6 +8,7 @@
 #include <vector>
 #include <nlohmann/json.hpp>
 #include "engine/store/Prefs.h"
+#include "support/ProgramRunner.h"
 
 namespace fs = std::filesystem;
 
@@ -31,31 +32,13 @@ protected:
     // Runs the program headless with the autoplay for `levels` levels, or until a level would have
     // taken over a minute and a half on average; its exit status.
     int Play(int levels, int seed) {
-        const std::string command = "'" STEELWIND_BINARY_DIR "/steelwind' --headless --autoplay --fixed-dt 0.0166667"
-                                    " --levels " + std::to_string(levels) + " --frames " + std::to_string(levels * 90 * 60) +
-                                    " --seed " + std::to_string(seed) +
-                                    " --data-dir '" + (dir / "data").string() + "' 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return -1;
-        std::array<char, 4096> buffer{};
-        size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const ProgramRun run = RunSteelwind("--headless --autoplay --fixed-dt 0.0166667 --levels " + std::to_string(levels) +
+                                            " --frames " + std::to_string(levels * 90 * 60) + " --seed " +
+                                            std::to_string(seed) + " --data-dir " + ShellQuote((dir / "data").string()));
+        output += run.output;
+        return run.status;
     }
-    // The analytics events written, in order, as {"event": name, "params": {...}}.
-    std::vector<nlohmann::json> Events() const {
-        std::vector<nlohmann::json> events;
-        std::ifstream in(dir / "data" / "analytics.jsonl");
-        for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
-        return events;
-    }
-    std::vector<nlohmann::json> EventsNamed(const std::string& name) const {
-        std::vector<nlohmann::json> named;
-        for (const auto& e : Events())
-            if (e["event"] == name) named.push_back(e["params"]);
-        return named;
-    }
+    std::vector<nlohmann::json> EventsNamed(const std::string& name) const { return AnalyticsEvents(dir / "data", name); }
     int Stored(const char* key) {
         if (!engine::Prefs::IsOpen()) engine::Prefs::Open(dir / "data" / "progress.db");
         return engine::Prefs::GetInt(key, -1);

@@ -8,6 +8,7 @@
 #include <vector>
 #include <nlohmann/json.hpp>
 #include "engine/store/Prefs.h"
+#include "support/ProgramRunner.h"
 
 namespace fs = std::filesystem;
 
@@ -28,24 +29,12 @@ protected:
 
     // One level, headless, idle; the exit status. A frame cap keeps a level that never ends finite.
     int RunOneLevel() {
-        const std::string command = "'" STEELWIND_BINARY_DIR "/steelwind' --headless --autoplay=idle --levels 1"
-                                    " --frames 20000 --fixed-dt 0.0166667 --data-dir '" + dir.string() + "' 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return -1;
-        char buffer[4096];
-        while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const ProgramRun run = RunSteelwind("--headless --autoplay=idle --levels 1 --frames 20000 --fixed-dt 0.0166667"
+                                            " --data-dir " + ShellQuote(dir.string()));
+        output += run.output;
+        return run.status;
     }
-    std::vector<nlohmann::json> Finishes() const {
-        std::vector<nlohmann::json> finishes;
-        std::ifstream in(dir / "analytics.jsonl");
-        for (std::string line; std::getline(in, line);) {
-            const auto event = nlohmann::json::parse(line);
-            if (event["event"] == "level_finish") finishes.push_back(event["params"]);
-        }
-        return finishes;
-    }
+    std::vector<nlohmann::json> Finishes() const { return AnalyticsEvents(dir, "level_finish"); }
     int Stored(const char* key) {
         engine::Prefs::Open(dir / "progress.db");
         const int value = engine::Prefs::GetInt(key, -1);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/ProgramRunner.h"
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <array>
@@ -12,31 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ProgramRun {
-    int status = -1;
-    std::string output;   // stdout and stderr together
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Runs the built program with the arguments and returns its exit status and output.
-ProgramRun Steelwind(const std::string& args) {
-    const std::string command = Quote(STEELWIND_BINARY_DIR "/steelwind") + " " + args + " 2>&1";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 // Rows of the store as (kind, value text), read after the program has quit.
 std::map<std::string, std::pair<std::string, std::string>> StoredRows(const fs::path& db) {
@@ -73,13 +49,13 @@ protected:
         fs::copy(STEELWIND_CONTENT_DIR, copy, fs::copy_options::recursive);
         return copy;
     }
-    std::string Data() const { return Quote((dir / "data").string()); }
+    std::string Data() const { return ShellQuote((dir / "data").string()); }
 
     fs::path dir;
 };
 
 TEST_F(ProgramTest, HeadlessRunCreatesTheStore) {
-    const ProgramRun run = Steelwind("--headless --frames 120 --fixed-dt 0.02 --data-dir " + Data());
+    const ProgramRun run = RunSteelwind("--headless --frames 120 --fixed-dt 0.02 --data-dir " + Data());
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(fs::exists(dir / "data" / "progress.db"));
     EXPECT_TRUE(fs::exists(dir / "data" / "steelwind.log"));
@@ -88,12 +64,12 @@ TEST_F(ProgramTest, HeadlessRunCreatesTheStore) {
 TEST_F(ProgramTest, BadArgumentsExitWithTwo) {
     for (const char* args : {"--bogus", "--frames", "--frames -3", "--fixed-dt zero", "--size 10", "--autoplay=fast",
                              "--level 0", "--log-level loud"}) {
-        const ProgramRun run = Steelwind(std::string(args) + " --headless --data-dir " + Data());
+        const ProgramRun run = RunSteelwind(std::string(args) + " --headless --data-dir " + Data());
         EXPECT_EQ(run.status, 2) << args << ": " << run.output;
         EXPECT_NE(run.output.find("usage:"), std::string::npos) << args;
     }
-    EXPECT_EQ(Steelwind("--help").status, 0);
-    EXPECT_NE(Steelwind("--version").output.find("steelwind"), std::string::npos);
+    EXPECT_EQ(RunSteelwind("--help").status, 0);
+    EXPECT_NE(RunSteelwind("--version").output.find("steelwind"), std::string::npos);
 }
 
 TEST_F(ProgramTest, CutOffSceneExitsWithTwoNamingTheFile) {
@@ -101,7 +77,7 @@ TEST_F(ProgramTest, CutOffSceneExitsWithTwoNamingTheFile) {
     const fs::path scene = content / "scenes" / "Game.json";
     const auto size = fs::file_size(scene);
     fs::resize_file(scene, size / 2);
-    const ProgramRun run = Steelwind("--headless --frames 10 --content " + Quote(content.string()) + " --data-dir " + Data());
+    const ProgramRun run = RunSteelwind("--headless --frames 10 --content " + ShellQuote(content.string()) + " --data-dir " + Data());
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_NE(run.output.find("Game.json"), std::string::npos) << run.output;
 }
@@ -112,17 +88,17 @@ TEST_F(ProgramTest, BrokenStageTemplatesExitWithTwoNamingFileAndField) {
     std::ifstream in(stage);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
-    const std::string args = "--headless --frames 10 --fixed-dt 0.02 --content " + Quote(content.string()) + " --data-dir " + Data();
+    const std::string args = "--headless --frames 10 --fixed-dt 0.02 --content " + ShellQuote(content.string()) + " --data-dir " + Data();
 
     std::ofstream(stage, std::ios::trunc) << text.substr(0, text.size() / 3);
-    ProgramRun run = Steelwind(args);
+    ProgramRun run = RunSteelwind(args);
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_NE(run.output.find("Stage 1.json"), std::string::npos) << run.output;
 
     std::string unknown = text;
     unknown.replace(unknown.find("\"type\": \"Stage\""), 15, "\"type\": \"Stadium\"");
     std::ofstream(stage, std::ios::trunc) << unknown;
-    run = Steelwind(args);
+    run = RunSteelwind(args);
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_NE(run.output.find("Stage 1.json"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Stadium"), std::string::npos) << run.output;
@@ -138,14 +114,14 @@ TEST_F(ProgramTest, CorruptSaveIsKeptAsideAndTheGameStartsFresh) {
         std::ofstream junk(db, std::ios::binary);
         for (int i = 0; i < 8192; ++i) junk.put(static_cast<char>(rng()));
     }
-    ProgramRun run = Steelwind("--headless --frames 30 --fixed-dt 0.02 --data-dir " + Data());
+    ProgramRun run = RunSteelwind("--headless --frames 30 --fixed-dt 0.02 --data-dir " + Data());
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(fs::exists(dir / "data" / "progress.db.corrupt-1"));
     EXPECT_EQ(fs::file_size(dir / "data" / "progress.db.corrupt-1"), 8192u);
 
     ASSERT_TRUE(fs::exists(db));
     fs::resize_file(db, fs::file_size(db) / 2);
-    run = Steelwind("--headless --frames 30 --fixed-dt 0.02 --data-dir " + Data());
+    run = RunSteelwind("--headless --frames 30 --fixed-dt 0.02 --data-dir " + Data());
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(fs::exists(dir / "data" / "progress.db.corrupt-2")) << run.output;
     EXPECT_EQ(StoredRows(db).at("moneys"), std::make_pair(std::string("int"), std::string("50")));
@@ -166,7 +142,7 @@ TEST_F(ProgramTest, ProgressOfTheWrongKindReadsAsItsDefault) {
         ASSERT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(h);
     }
-    const ProgramRun run = Steelwind("--headless --frames 120 --fixed-dt 0.02 --data-dir " + Data());
+    const ProgramRun run = RunSteelwind("--headless --frames 120 --fixed-dt 0.02 --data-dir " + Data());
     ASSERT_EQ(run.status, 0) << run.output;
     const auto rows = StoredRows(db);
     const std::map<std::string, std::pair<std::string, std::string>> expected{

@@ -1,0 +1,46 @@
+#pragma once
+#include <sys/wait.h>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include <nlohmann/json.hpp>
+
+// Runs the built program as a player's shell would, for the tests of whole runs.
+struct ProgramRun {
+    int status = -1;       // exit status; -1 when it did not exit normally
+    std::string output;    // stdout and stderr together
+};
+
+inline std::string ShellQuote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// `args` are shell words, already quoted where they need it.
+inline ProgramRun RunSteelwind(const std::string& args) {
+    const std::string command = ShellQuote(STEELWIND_BINARY_DIR "/steelwind") + " " + args + " 2>&1";
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The parameters of every analytics event of that name in analytics.jsonl, in order.
+inline std::vector<nlohmann::json> AnalyticsEvents(const std::filesystem::path& dataDir, const std::string& name) {
+    std::vector<nlohmann::json> events;
+    std::ifstream in(dataDir / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);) {
+        const auto event = nlohmann::json::parse(line);
+        if (event["event"] == name) events.push_back(event["params"]);
+    }
+    return events;
+}
