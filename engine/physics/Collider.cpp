@@ -10,10 +10,10 @@ void Collider::Fields(FieldVisitor& v) { v.Field("isTrigger", isTrigger); }
 void Collider::OnEnable() { PhysicsSystem::instance().Add(this); }
 void Collider::OnDisable() { PhysicsSystem::instance().Remove(this); }
 
-ColliderSettings Collider::Describe() const {
+ColliderSettings Collider::Describe(const glm::vec3& lossyScale) const {
     ColliderSettings s;
     DescribeShape(s);
-    s.scale = transform()->lossyScale();
+    s.scale = lossyScale;
     s.layer = gameObject()->layer;
     s.isTrigger = isTrigger;
     s.userData = reinterpret_cast<uint64_t>(this);

@@ -36,7 +36,7 @@ protected:
 
 private:
     friend class PhysicsSystem;
-    ColliderSettings Describe() const;
+    ColliderSettings Describe(const glm::vec3& lossyScale) const;
     ColliderId id_ = ColliderId::None;
     Rigidbody* owner_ = nullptr;          // the body it was attached to when built
     size_t systemSlot_ = SIZE_MAX;

@@ -183,7 +183,7 @@ PhysicsPose PhysicsSystem::ColliderPose(const Collider* collider, const Rigidbod
 
 void PhysicsSystem::Build(Collider* c) {
     Rigidbody* owner = OwnerOf(c);
-    c->applied_ = c->Describe();
+    c->applied_ = c->Describe(c->transform()->lossyScale());
     c->appliedPose_ = ColliderPose(c, owner);
     c->owner_ = owner;
     c->id_ = world_->CreateCollider(c->applied_, owner ? owner->id_ : BodyId::None, c->appliedPose_);
@@ -245,7 +245,10 @@ void PhysicsSystem::SyncColliders() {
         if (c->id_ == ColliderId::None) continue;
         Transform* t = c->transform();
         const uint64_t version = t->worldVersion();
-        if (version != c->syncedVersion_) {
+        // The scale changes only with the version: an unmoved collider keeps the one applied.
+        const bool moved = version != c->syncedVersion_;
+        const glm::vec3 scale = moved ? t->lossyScale() : c->applied_.scale;
+        if (moved) {
             c->syncedVersion_ = version;
             if (t->parent() != c->syncedParent_) {
                 c->syncedParent_ = t->parent();
@@ -260,7 +263,7 @@ void PhysicsSystem::SyncColliders() {
                 if (!Near(pose, c->appliedPose_)) world_->SetColliderPose(c->id_, c->appliedPose_ = pose);
             }
         }
-        ColliderSettings s = c->Describe();
+        ColliderSettings s = c->Describe(scale);
         if (!SameShape(s, c->applied_)) {
             c->applied_ = std::move(s);
             world_->SetColliderSettings(c->id_, c->applied_);

@@ -896,7 +896,7 @@ struct PhysicsWorld::Impl {
     // Keeps, per collider, the nearest hit; with `first`, only the nearest of all.
     struct HitList {
         bool first = false;
-        std::vector<ColliderHit> hits;
+        std::vector<ColliderHit>& hits;   // the world's scratch, cleared by the query
         float Add(const ColliderHit& h) {
             if (first) {
                 if (hits.empty()) hits.push_back(h);
@@ -915,7 +915,8 @@ struct PhysicsWorld::Impl {
         uint32_t mask;
         bool triggers;
         HitList list;
-        RayCollector(const Impl& i, uint32_t m, bool t, bool first) : impl(i), mask(m), triggers(t) { list.first = first; }
+        RayCollector(const Impl& i, uint32_t m, bool t, bool first)
+            : impl(i), mask(m), triggers(t), list{first, i.ClearedHits()} {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             return impl.QueryMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
         }
@@ -941,7 +942,7 @@ struct PhysicsWorld::Impl {
         const std::vector<uint32_t>& skip;
         HitList list;
         SweepCollector(const Impl& i, uint32_t m, bool t, bool first, const std::vector<uint32_t>& s)
-            : impl(i), mask(m), triggers(t), skip(s) { list.first = first; }
+            : impl(i), mask(m), triggers(t), skip(s), list{first, i.ClearedHits()} {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             return impl.QueryMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
         }
@@ -966,9 +967,9 @@ struct PhysicsWorld::Impl {
         const btCollisionObject* probe;
         uint32_t mask;
         bool triggers;
-        std::vector<uint32_t> found;
-        OverlapCollector(const Impl& i, const btCollisionObject* p, uint32_t m, bool t)
-            : impl(i), probe(p), mask(m), triggers(t) {}
+        std::vector<uint32_t>& found;
+        OverlapCollector(const Impl& i, const btCollisionObject* p, uint32_t m, bool t, std::vector<uint32_t>& f)
+            : impl(i), probe(p), mask(m), triggers(t), found(f) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             return o != probe && impl.QueryMayHit(o, mask, triggers);
@@ -985,16 +986,34 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    std::vector<uint32_t> Overlap(btConvexShape& shape, const PhysicsPose& pose, uint32_t mask, bool triggers) const {
+    // Queries run one at a time and call no scripts, so their working lists live here and keep
+    // their capacity: a steady frame of queries allocates nothing.
+    mutable std::vector<ColliderHit> hitScratch;
+    mutable std::vector<uint32_t> overlapScratch;
+    mutable std::vector<QueryHit> queryScratch;
+
+    std::vector<ColliderHit>& ClearedHits() const {
+        hitScratch.clear();
+        return hitScratch;
+    }
+
+    // Fills `found` (cleared first) with the colliders the shape overlaps, in the order they were made.
+    void Overlap(btConvexShape& shape, const PhysicsPose& pose, uint32_t mask, bool triggers,
+                 std::vector<uint32_t>& found) const {
         FlushDirty();
+        found.clear();
         btCollisionObject probe;
         probe.setCollisionShape(&shape);
         probe.setWorldTransform(Bt(pose));
-        OverlapCollector collector(*this, &probe, mask, triggers);
+        OverlapCollector collector(*this, &probe, mask, triggers, found);
         const_cast<btDiscreteDynamicsWorld&>(world).contactTest(&probe, collector);
-        std::sort(collector.found.begin(), collector.found.end(),
+        std::sort(found.begin(), found.end(),
                   [this](uint32_t x, uint32_t y) { return colliders[x].serial < colliders[y].serial; });
-        return collector.found;
+    }
+
+    std::vector<ColliderId> OverlapIds(btConvexShape& shape, const PhysicsPose& pose, uint32_t mask, bool triggers) const {
+        Overlap(shape, pose, mask, triggers, overlapScratch);
+        return Ids(overlapScratch);
     }
 
     std::vector<ColliderId> Ids(const std::vector<uint32_t>& slots) const {
@@ -1014,33 +1033,35 @@ struct PhysicsWorld::Impl {
         return q;
     }
 
-    std::vector<QueryHit> Ray(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                              uint32_t mask, bool triggers, bool first) const {
+    // Fills `out` (cleared first) with the hits, nearest first.
+    void Ray(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t mask, bool triggers,
+             bool first, std::vector<QueryHit>& out) const {
         FlushDirty();
+        out.clear();
         const float length = std::min(maxDistance, kMaxQueryDistance);
-        if (!(length > 0.0f) || glm::length(direction) < 1e-9f) return {};
+        if (!(length > 0.0f) || glm::length(direction) < 1e-9f) return;
         const glm::vec3 dir = glm::normalize(direction);
         const btVector3 from = Bt(origin), to = Bt(origin + dir * length);
         RayCollector collector(*this, mask, triggers, first);
         world.rayTest(from, to, collector);
-        std::vector<QueryHit> out;
         for (ColliderHit h : collector.list.hits) {
             h.point = origin + dir * (h.fraction * length);
             out.push_back(MakeHit(h, length));
         }
         std::sort(out.begin(), out.end(), [](const QueryHit& x, const QueryHit& y) { return x.distance < y.distance; });
-        return out;
     }
 
-    std::vector<QueryHit> Sweep(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
-                                uint32_t mask, bool triggers, bool first) const {
+    // As Ray, for a swept sphere.
+    void Sweep(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance, uint32_t mask,
+               bool triggers, bool first, std::vector<QueryHit>& out) const {
         FlushDirty();
+        out.clear();
         const float length = std::min(maxDistance, kMaxQueryDistance);
-        if (!(length >= 0.0f) || glm::length(direction) < 1e-9f || !(radius > 0.0f)) return {};
+        if (!(length >= 0.0f) || glm::length(direction) < 1e-9f || !(radius > 0.0f)) return;
         const glm::vec3 dir = glm::normalize(direction);
         btSphereShape sphere(radius);
-        const std::vector<uint32_t> overlapping = Overlap(sphere, Offset(origin), mask, triggers);
-        std::vector<QueryHit> out;
+        const std::vector<uint32_t>& overlapping = overlapScratch;
+        Overlap(sphere, Offset(origin), mask, triggers, overlapScratch);
         if (!first) {
             for (uint32_t c : overlapping) {
                 QueryHit q;
@@ -1059,7 +1080,6 @@ struct PhysicsWorld::Impl {
             for (const ColliderHit& h : collector.list.hits) out.push_back(MakeHit(h, length));
         }
         std::stable_sort(out.begin(), out.end(), [](const QueryHit& x, const QueryHit& y) { return x.distance < y.distance; });
-        return out;
     }
 
     // Colliders of one compound meet the other side's colliders by their own layers.
@@ -1528,7 +1548,8 @@ const std::vector<MovedBody>& PhysicsWorld::movedBodies() const { return impl_->
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t mask,
                            bool hitTriggers, QueryHit& hit) const {
-    const auto hits = impl_->Ray(origin, direction, maxDistance, mask, hitTriggers, true);
+    auto& hits = impl_->queryScratch;
+    impl_->Ray(origin, direction, maxDistance, mask, hitTriggers, true, hits);
     if (hits.empty()) return false;
     hit = hits[0];
     return true;
@@ -1536,12 +1557,15 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
 
 std::vector<QueryHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                                uint32_t mask, bool hitTriggers) const {
-    return impl_->Ray(origin, direction, maxDistance, mask, hitTriggers, false);
+    std::vector<QueryHit> hits;
+    impl_->Ray(origin, direction, maxDistance, mask, hitTriggers, false, hits);
+    return hits;
 }
 
 bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
                               uint32_t mask, bool hitTriggers, QueryHit& hit) const {
-    const auto hits = impl_->Sweep(origin, radius, direction, maxDistance, mask, hitTriggers, true);
+    auto& hits = impl_->queryScratch;
+    impl_->Sweep(origin, radius, direction, maxDistance, mask, hitTriggers, true, hits);
     if (hits.empty()) return false;
     hit = hits[0];
     return true;
@@ -1549,14 +1573,16 @@ bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::
 
 std::vector<QueryHit> PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                                   float maxDistance, uint32_t mask, bool hitTriggers) const {
-    return impl_->Sweep(origin, radius, direction, maxDistance, mask, hitTriggers, false);
+    std::vector<QueryHit> hits;
+    impl_->Sweep(origin, radius, direction, maxDistance, mask, hitTriggers, false, hits);
+    return hits;
 }
 
 std::vector<ColliderId> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t mask,
                                                     bool hitTriggers) const {
     if (!(radius > 0.0f)) return {};
     btSphereShape sphere(radius);
-    return impl_->Ids(impl_->Overlap(sphere, Offset(center), mask, hitTriggers));
+    return impl_->OverlapIds(sphere, Offset(center), mask, hitTriggers);
 }
 
 std::vector<ColliderId> PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
@@ -1564,7 +1590,7 @@ std::vector<ColliderId> PhysicsWorld::OverlapBox(const glm::vec3& center, const 
     const glm::vec3 half = glm::max(glm::abs(halfExtents), glm::vec3(1e-4f));
     btBoxShape box(Bt(half));
     box.setMargin(std::min(0.04f, 0.25f * std::min({half.x, half.y, half.z})));
-    return impl_->Ids(impl_->Overlap(box, PhysicsPose{center, glm::normalize(rotation)}, mask, hitTriggers));
+    return impl_->OverlapIds(box, PhysicsPose{center, glm::normalize(rotation)}, mask, hitTriggers);
 }
 
 } // namespace engine
