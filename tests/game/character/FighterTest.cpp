@@ -14,7 +14,7 @@
 #include "game/level/Waypoint.h"
 #include "game/level/WaypointsManager.h"
 #include "game/services/IScreens.h"
-#include "game/character/SessionStub.h"
+#include "support/SessionStub.h"
 #include "support/EngineTest.h"
 
 using namespace engine;

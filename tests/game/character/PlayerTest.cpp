@@ -2,7 +2,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/character/Follow.h"
 #include "game/character/Player.h"
-#include "game/character/SessionStub.h"
+#include "support/SessionStub.h"
 #include "game/services/IScreens.h"
 #include "support/EngineTest.h"
 

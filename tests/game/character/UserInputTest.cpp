@@ -8,7 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "game/character/UserInput.h"
-#include "game/character/SessionStub.h"
+#include "support/SessionStub.h"
 #include "support/EngineTest.h"
 
 using namespace engine;

@@ -8,7 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/character/Fighter.h"
-#include "game/character/SessionStub.h"
+#include "support/SessionStub.h"
 #include "game/level/Level.h"
 #include "game/weapons/Shell.h"
 #include "game/weapons/WeaponHandler.h"
