@@ -9,9 +9,9 @@ namespace {
 
 PhysicsWorld& World() { return PhysicsSystem::instance().world(); }
 
-// Queries see the transforms as scripts left them.
+// Queries see the transforms as scripts left them; field changes count from the next step.
 const PhysicsWorld& SyncedWorld() {
-    PhysicsSystem::instance().SyncTransforms();
+    PhysicsSystem::instance().SyncMoved();
     return World();
 }
 

@@ -225,21 +225,29 @@ void PhysicsSystem::ApplyFields(Rigidbody* rb) {
         world_->SetCollisionDetectionMode(id, rb->appliedDetection_ = rb->collisionDetectionMode);
 }
 
-void PhysicsSystem::SyncBody(Rigidbody* rb) {
-    Flush();
-    if (rb->id_ == BodyId::None) return;
-    ApplyFields(rb);
+void PhysicsSystem::SyncPose(Rigidbody* rb) {
     const uint64_t version = rb->transform()->worldVersion();
     if (version == rb->syncedVersion_) return;
     world_->SetBodyPose(rb->id_, WorldPose(rb->transform()));
     rb->syncedVersion_ = version;
 }
 
-void PhysicsSystem::SyncBodies() {
-    for (Rigidbody* rb : bodies_) SyncBody(rb);
+void PhysicsSystem::SyncBody(Rigidbody* rb) {
+    Flush();
+    if (rb->id_ == BodyId::None) return;
+    ApplyFields(rb);
+    SyncPose(rb);
 }
 
-void PhysicsSystem::SyncColliders() {
+void PhysicsSystem::SyncBodies(bool fields) {
+    for (Rigidbody* rb : bodies_) {
+        if (rb->id_ == BodyId::None) continue;
+        if (fields) ApplyFields(rb);
+        SyncPose(rb);
+    }
+}
+
+void PhysicsSystem::SyncColliders(bool fields) {
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider* c = colliders_[i];
         if (c->id_ == ColliderId::None) continue;
@@ -263,6 +271,7 @@ void PhysicsSystem::SyncColliders() {
                 if (!Near(pose, c->appliedPose_)) world_->SetColliderPose(c->id_, c->appliedPose_ = pose);
             }
         }
+        if (!moved && !fields) continue;
         ColliderSettings s = c->Describe(scale);
         if (!SameShape(s, c->applied_)) {
             c->applied_ = std::move(s);
@@ -289,8 +298,14 @@ void PhysicsSystem::SyncJoints() {
 
 void PhysicsSystem::SyncTransforms() {
     Flush();
-    SyncBodies();
-    SyncColliders();
+    SyncBodies(true);
+    SyncColliders(true);
+}
+
+void PhysicsSystem::SyncMoved() {
+    Flush();
+    SyncBodies(false);
+    SyncColliders(false);
 }
 
 // ---- Steps ----

@@ -32,6 +32,9 @@ public:
     void Flush();
     // Flush, then hands field changes and moved transforms to the world.
     void SyncTransforms();
+    // Flush, then hands only moved transforms (with the scale they carry) to the world: what a
+    // query needs. Field changes wait for the next step or full sync.
+    void SyncMoved();
     // Brings one body up to date (before a Rigidbody call acts on it).
     void SyncBody(Rigidbody* body);
     void Simulate(float dt);
@@ -41,8 +44,9 @@ private:
     template <class T> static void AddTo(std::vector<T*>& list, T* item);
     template <class T> static void RemoveFrom(std::vector<T*>& list, T* item);
     void ApplyFields(Rigidbody* body);
-    void SyncBodies();
-    void SyncColliders();
+    void SyncPose(Rigidbody* body);
+    void SyncBodies(bool fields);
+    void SyncColliders(bool fields);
     void SyncJoints();
     void Build(Collider* collider);
     void Build(Joint* joint);
