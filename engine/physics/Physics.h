@@ -11,7 +11,8 @@ namespace engine {
 
 class Collider;
 
-// The physics queries and world settings. Queries see transforms written since the last step.
+// The physics queries and world settings. Queries see transforms written since the last step;
+// field changes (sizes, layers, masses) count from the next step or SyncTransforms.
 class Physics {
 public:
     static constexpr int IgnoreRaycastLayer = 1 << 2;

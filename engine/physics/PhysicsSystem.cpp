@@ -344,6 +344,19 @@ struct Delivery {
     const ContactEvent* event;
 };
 
+// Lends a list kept between deliveries, so that steady frames allocate nothing; a nested delivery
+// (a callback that steps the physics) gets a list of its own.
+template <class T> struct Borrowed {
+    static inline std::vector<T> spare;
+    std::vector<T> list;
+    Borrowed() : list(std::move(spare)) { list.clear(); }
+    ~Borrowed() {
+        if (list.capacity() > spare.capacity()) spare = std::move(list);
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+};
+
 // Calls `call` on each enabled behaviour of the objects that own `self` and its body.
 template <class F> void SendTo(Collider* self, F call, const Handle<Collider>& selfHandle,
                                const Handle<Collider>& otherHandle) {
@@ -352,7 +365,8 @@ template <class F> void SendTo(Collider* self, F call, const Handle<Collider>& s
     for (GameObject* target : targets) {
         if (!target) continue;
         Handle<GameObject> object(target);
-        std::vector<Handle<Behaviour>> receivers;
+        Borrowed<Handle<Behaviour>> borrowed;
+        std::vector<Handle<Behaviour>>& receivers = borrowed.list;
         for (const auto& component : target->components())
             if (auto* b = dynamic_cast<Behaviour*>(component.get())) receivers.emplace_back(b);
         for (const Handle<Behaviour>& receiver : receivers) {
@@ -383,8 +397,8 @@ Collision Describe(const ContactEvent& e, Collider* self, Collider* other, bool 
 void PhysicsSystem::Deliver() {
     const auto& events = world_->contactEvents();
     if (events.empty()) return;
-    std::vector<Delivery> deliveries;
-    deliveries.reserve(events.size());
+    Borrowed<Delivery> borrowed;
+    std::vector<Delivery>& deliveries = borrowed.list;
     for (const ContactEvent& e : events)
         deliveries.push_back({e.kind, reinterpret_cast<Collider*>(e.userA), reinterpret_cast<Collider*>(e.userB), &e});
     // The world's list stays untouched until the next step, whatever the callbacks do.
