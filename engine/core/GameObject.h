@@ -61,6 +61,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;   // becomes true when the scene wakes the object
+    bool dying_ = false;               // its destruction has begun
     size_t sceneSlot_ = SIZE_MAX;
 };
 

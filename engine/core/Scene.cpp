@@ -9,7 +9,8 @@ Scene::Scene(std::string name, int buildIndex, bool dormant)
     : name_(std::move(name)), buildIndex_(buildIndex), dormant_(dormant) {}
 
 Scene::~Scene() {
-    for (GameObject* root : GetRootGameObjects()) DestroyObjectImmediate(root);
+    // One root at a time: OnDestroy may take other roots with it.
+    while (!objects_.empty()) DestroyObjectImmediate(objects_.back()->transform()->root()->gameObject());
 }
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
@@ -132,10 +133,11 @@ void Scene::CollectSubtree(GameObject* go, std::vector<GameObject*>& out) const 
 }
 
 void Scene::DestroyObjectImmediate(GameObject* go) {
-    if (!go || go->scene_ != this) return;
+    // An object already being taken apart goes with the call that started it.
+    if (!go || go->scene_ != this || go->dying_) return;
     std::vector<GameObject*> tree;
     CollectSubtree(go, tree);
-    for (GameObject* o : tree) o->destroying_ = true;
+    for (GameObject* o : tree) o->destroying_ = o->dying_ = true;
     // Disable first (the whole tree), then destroy, as the engine's life cycle promises.
     for (GameObject* o : tree)
         for (size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->Deactivate();

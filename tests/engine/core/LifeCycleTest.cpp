@@ -217,3 +217,37 @@ TEST_F(LifeCycleTest, DestroyingAChildOfAnInactiveParentNeverWakesIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Destroys another object from its own OnDestroy, as a component tidying up after itself does.
+class Taker : public Behaviour {
+public:
+    Handle<GameObject> other;
+    void OnDestroy() override {
+        if (other) DestroyImmediate(other.get());
+    }
+};
+
+TEST_F(LifeCycleTest, OnDestroyMayDestroyOtherObjectsOfTheDyingSceneOrTree) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    GameObject* child = GameObject::Create("child");
+    child->transform()->SetParent(a->transform());
+    a->AddComponent<Taker>()->other = b;             // another root
+    b->AddComponent<Taker>()->other = child;         // a child of the root already going
+    child->AddComponent<Taker>()->other = a;         // its own dying parent
+    Handle<GameObject> ha(a), hb(b), hc(child);
+    DestroyImmediate(a);
+    EXPECT_FALSE(ha);
+    EXPECT_FALSE(hb);
+    EXPECT_FALSE(hc);
+    GameObject* c = GameObject::Create("c");
+    GameObject* d = GameObject::Create("d");
+    c->AddComponent<Taker>()->other = d;
+    d->AddComponent<Taker>()->other = c;
+    Engine::Reset();   // the scene goes with both still pointing at each other
+    SUCCEED();
+}
+
+} // namespace
