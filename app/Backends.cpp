@@ -28,6 +28,7 @@ void Backends::Open() {
     AudioServer::Initialize(options_.headless ? AudioOutput::Silent : AudioOutput::Device);
     if (options_.headless) {
         RenderServer::Install(CreateHeadlessRenderDevice({options_.width, options_.height}));
+        RenderServer::buildViews = false;
         return;
     }
     std::string error;

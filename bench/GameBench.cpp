@@ -36,6 +36,7 @@ public:
         Application::quitAfterLevels = 0;
         AudioServer::Initialize(AudioOutput::Silent);
         RenderServer::Install(CreateHeadlessRenderDevice({540, 960}));
+        RenderServer::buildViews = false;   // as the headless program does
         Assets::SetContentRoot(STEELWIND_CONTENT_DIR);
         ContentLoader::Install();
         Autoplay::mode = Autoplay::Mode::Play;
@@ -44,6 +45,7 @@ public:
     ~HeadlessGame() {
         Autoplay::mode = Autoplay::Mode::Off;
         Engine::Reset();
+        RenderServer::buildViews = true;
         RenderServer::Shutdown();
         AudioServer::Shutdown();
         Input::Reset();

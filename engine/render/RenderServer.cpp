@@ -311,7 +311,7 @@ void RenderServer::Render() {
         if (ps->isActiveAndEnabled()) ps->Simulate(Time::deltaTime);
     for (TrailRenderer* trail : s.trails)
         if (trail->isActiveAndEnabled()) trail->Advance(Time::time);
-    if (!s.device) {
+    if (!s.device || !buildViews) {
         s.overlay.Clear();
         return;
     }

@@ -26,6 +26,8 @@ class RenderServer {
 public:
     // Order of the render hook in FramePhase::Render; the UI fills the overlay before it.
     static constexpr int kRenderHookOrder = 100;
+    // Off, frames skip the cameras' work: the headless game, which shows nothing, turns it off.
+    static inline bool buildViews = true;
 
     // Takes the device (GL or headless) and hooks the frame loop (once).
     static void Install(std::unique_ptr<RenderDevice> device);
