@@ -36,7 +36,6 @@ constexpr float kFighterSpeed = 1.25f;   // m/s, a little faster than they walk
 
 void BM_GameFrameEnemies(benchmark::State& state) {
     Engine::Reset();
-    Resources::UnloadUnusedAssets();   // a template cached before the reset has lost its objects
     ContentLoader::Install();
     GameObject* floor = GameObject::Create("Floor");
     floor->layer = LayerMask::NameToLayer("Floor");

@@ -57,7 +57,6 @@ STEELWIND_COMPONENT(BenchBalance);
 
 void BM_RagdollsEngine(benchmark::State& state) {
     Engine::Reset();
-    Resources::UnloadUnusedAssets();   // a template cached before the reset has lost its objects
     ContentLoader::Install();
     GameObject* floor = GameObject::Create("Floor");
     floor->layer = LayerMask::NameToLayer("Floor");

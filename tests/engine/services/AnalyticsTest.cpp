@@ -2,18 +2,12 @@
 #include <gtest/gtest.h>
 #include "engine/services/JsonlAnalytics.h"
 #include "engine/services/Services.h"
+#include "HeadlessConfig.h"
 
 using namespace engine;
 
 namespace {
 
-ServicesConfig Headless(std::filesystem::path dataDir = {}, bool offline = false) {
-    ServicesConfig config;
-    config.headless = true;
-    config.offline = offline;
-    config.dataDir = std::move(dataDir);
-    return config;
-}
 
 std::vector<std::string> ReadLines(const std::filesystem::path& file) {
     std::ifstream in(file);

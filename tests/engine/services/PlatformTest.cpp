@@ -1,19 +1,13 @@
 #include <gtest/gtest.h>
 #include "engine/services/Platform.h"
 #include "engine/services/Services.h"
+#include "HeadlessConfig.h"
 #include "engine/services/LogVibrator.h"
 
 using namespace engine;
 
 namespace {
 
-ServicesConfig Headless(std::filesystem::path dataDir = {}, bool offline = false) {
-    ServicesConfig config;
-    config.headless = true;
-    config.offline = offline;
-    config.dataDir = std::move(dataDir);
-    return config;
-}
 
 struct AddressCase {
     const char* url;
