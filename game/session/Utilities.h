@@ -1,5 +1,4 @@
 #pragma once
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -7,6 +6,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include "engine/core/Random.h"
 #include "engine/render/Gradient.h"
 
 namespace engine {
@@ -67,7 +67,9 @@ public:
 };
 
 template <class T> void Utilities::Shuffle(std::vector<T>& list) {
-    std::mt19937 rng(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    // A fresh generator per call, seeded from the process's random source, so that a run with a
+    // given seed deals the same stages and enemies every time.
+    std::mt19937 rng(static_cast<uint32_t>(engine::Random::Range(0, 0x7fffffff)));
     size_t n = list.size();
     while (n > 1) {
         const size_t k = std::uniform_int_distribution<size_t>(0, n - 1)(rng);

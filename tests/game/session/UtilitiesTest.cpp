@@ -31,6 +31,20 @@ TEST(UtilitiesTest, ShuffleKeepsTheElements) {
     EXPECT_EQ(sorted, expected);
 }
 
+// A run started with a seed must deal its stages and enemies the same way every time.
+TEST(UtilitiesTest, ShuffleFollowsTheProcessSeed) {
+    auto dealt = [] {
+        std::vector<int> list(20);
+        std::iota(list.begin(), list.end(), 0);
+        Utilities::Shuffle(list);
+        return list;
+    };
+    engine::Random::InitState(42);
+    const auto first = dealt();
+    engine::Random::InitState(42);
+    EXPECT_EQ(dealt(), first);
+}
+
 TEST(UtilitiesTest, QuadraticCurvePoints) {
     const glm::vec3 p0(0, 0, 0), c0(2, 4, 0), p1(4, 0, 8);
     ExpectVec(Utilities::GetQuadraticCoordinates(p0, c0, p1, 0.0f), p0);
