@@ -33,6 +33,7 @@ constexpr float kFadedIn = 0.99f;        // alpha from which a screen counts as 
 constexpr float kFadedOut = 0.01f;       // black-fade alpha below which the view counts as clear
 constexpr float kPoppedIn = 0.9f;        // scale from which a popping button counts as there
 constexpr float kScreenMargin = 0.04f;   // share of the screen kept clear of the edges when aiming
+constexpr float kCastBeyondAim = 2.0f;   // m a tap's cast reaches past the aim point
 
 struct State {
     std::unique_ptr<ScriptedPointer> pointer;
@@ -105,23 +106,53 @@ enum class Reach : uint8_t {
     OnScreen = 2,  // the enemy is there on the screen, perhaps behind cover
 };
 
-bool TapReaches(const Camera& camera, glm::vec2 point, const Enemy& enemy, Reach reach) {
-    if (reach == Reach::OnScreen) return true;
-    const UserInput* input = FindObjectOfType<UserInput>();
-    const int mask = input ? input->inputLayerMask.value : Physics::AllLayers;
-    const Ray ray = camera.ScreenPointToRay(glm::vec3(point, 0.0f));
+// What a look at the enemies needs from the scene, found once per look.
+struct Aim {
+    const Camera& camera;
+    int mask;                  // the layers the touch input's cast meets
+    const Transform* hand;     // where knives leave from; none: only the cast counts
+};
+
+// How sure a tap at `point`, aimed at `aim` on the enemy, is to reach it. The cast stops a little
+// past the aim: a farther first hit cannot be the enemy.
+Reach TapReach(const Aim& look, glm::vec2 point, const glm::vec3& aim, const Enemy& enemy) {
+    const Ray ray = look.camera.ScreenPointToRay(glm::vec3(point, 0.0f));
+    const float reach = glm::distance(ray.origin, aim) + kCastBeyondAim;
     RaycastHit hit;
-    if (!Physics::SphereCast(ray.origin, UserInput::tapRadius, ray.direction, hit, Physics::Infinity, mask) ||
+    if (!Physics::SphereCast(ray.origin, UserInput::tapRadius, ray.direction, hit, reach, look.mask) ||
         !IsPartOf(hit.collider, enemy))
-        return false;
-    if (reach == Reach::Seen) return true;
-    const WeaponHandler* weapon = FindObjectOfType<WeaponHandler>();
-    if (!weapon || !weapon->shellSpawnPoint) return true;
-    const glm::vec3 hand = weapon->shellSpawnPoint->transform()->position();
-    const glm::vec3 way = hit.point - hand;
+        return Reach::OnScreen;
+    if (!look.hand) return Reach::Clear;
+    const glm::vec3 way = hit.point - look.hand->position();
     const float length = glm::length(way);
     RaycastHit first;
-    return length < 1e-3f || !Physics::Raycast(hand, way / length, first, length, mask) || IsPartOf(first.collider, enemy);
+    if (length < 1e-3f || !Physics::Raycast(look.hand->position(), way / length, first, length, look.mask) ||
+        IsPartOf(first.collider, enemy))
+        return Reach::Clear;
+    return Reach::Seen;
+}
+
+// For each reach, the first aim point of the enemy's (in their order) that a tap reaches so surely.
+struct EnemyAim {
+    std::optional<glm::vec2> point[3];
+    glm::vec3 aim[3];
+};
+
+EnemyAim AimAt(const Aim& look, const Enemy& enemy, bool headFirst) {
+    EnemyAim best;
+    for (const glm::vec3& aim : AimPoints(enemy, headFirst)) {
+        const glm::vec3 screen = look.camera.WorldToScreenPoint(aim);
+        const glm::vec2 point(screen);
+        if (!OnScreen(screen) || OverUI(point)) continue;
+        const Reach reach = TapReach(look, point, aim, enemy);
+        for (int r = static_cast<int>(reach); r <= static_cast<int>(Reach::OnScreen); ++r)
+            if (!best.point[r]) {
+                best.point[r] = point;
+                best.aim[r] = aim;
+            }
+        if (best.point[0]) break;   // a clear one settles every reach
+    }
+    return best;
 }
 
 void Tap(glm::vec2 point, float wait) {
@@ -193,24 +224,21 @@ std::optional<glm::vec2> Autoplay::ThrowPoint() {
                         : attempt >= aimsBeforeAnyTap    ? Reach::Seen
                                                          : Reach::Clear;
     const glm::vec3 eye = camera->transform()->position();
+    const UserInput* input = FindObjectOfType<UserInput>();
+    const WeaponHandler* weapon = FindObjectOfType<WeaponHandler>();
+    const Aim look{*camera, input ? input->inputLayerMask.value : Physics::AllLayers,
+                   weapon && weapon->shellSpawnPoint ? weapon->shellSpawnPoint->transform() : nullptr};
+    struct Candidate {
+        float distance;
+        glm::vec2 point;
+    };
+    std::vector<EnemyAim> aims;
+    for (const auto& handle : level->allEnemies)
+        if (const Enemy* enemy = handle.get(); enemy && !enemy->dead) aims.push_back(AimAt(look, *enemy, headFirst));
     for (int reach = 0; reach <= static_cast<int>(loosest); ++reach) {
-        struct Candidate {
-            float distance;
-            glm::vec2 point;
-        };
         std::vector<Candidate> candidates;
-        for (const auto& handle : level->allEnemies) {
-            const Enemy* enemy = handle.get();
-            if (!enemy || enemy->dead) continue;
-            for (const glm::vec3& aim : AimPoints(*enemy, headFirst)) {
-                const glm::vec3 screen = camera->WorldToScreenPoint(aim);
-                const glm::vec2 point(screen);
-                if (!OnScreen(screen) || OverUI(point) || !TapReaches(*camera, point, *enemy, static_cast<Reach>(reach)))
-                    continue;
-                candidates.push_back({glm::distance(eye, aim), point});
-                break;
-            }
-        }
+        for (const EnemyAim& aim : aims)
+            if (aim.point[reach]) candidates.push_back({glm::distance(eye, aim.aim[reach]), *aim.point[reach]});
         if (candidates.empty()) continue;
         std::sort(candidates.begin(), candidates.end(),
                   [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
