@@ -46,13 +46,25 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect re
     return sprite;
 }
 
+namespace {
+// A sprite's texture is clamped: repeating, the filter would bleed each edge's texels into the
+// opposite edge (a dark seam at the clear end of a gradient).
+std::shared_ptr<Texture> SpriteTexture(const std::string& name) {
+    auto texture = Assets::Load<Texture>(name);
+    if (texture && texture->wrapMode != TextureWrapMode::Clamp) {
+        texture->wrapMode = TextureWrapMode::Clamp;
+        texture->Apply();
+    }
+    return texture;
+}
+} // namespace
+
 std::shared_ptr<Sprite> Sprite::Load(const std::string& name) {
     const std::string shown = "sprites/" + name + ".json";
-    if (!std::filesystem::exists(Assets::contentRoot() / shown))
-        return Create(Assets::Load<Texture>(name), name);
+    if (!std::filesystem::exists(Assets::contentRoot() / shown)) return Create(SpriteTexture(name), name);
     SpriteFile file;
     ContentLoader::ReadRecord(shown, file);
-    auto texture = Assets::Load<Texture>(file.texture);
+    auto texture = SpriteTexture(file.texture);
     if (!texture) throw ContentError(shown, "", "Sprite", "texture", "no texture named \"" + file.texture + "\"");
     return Create(std::move(texture), Rect{file.rect.x, file.rect.y, file.rect.z, file.rect.w}, file.border, name);
 }

@@ -73,6 +73,7 @@ TEST_F(UiContentTest, AScreenBuiltFromJsonLaysOutAndClicks) {
     auto* panel = bar->GetComponent<UIImage>();
     ASSERT_TRUE(panel->sprite);
     EXPECT_EQ(panel->sprite->rect(), (Rect{0, 32, 32, 32}));
+    EXPECT_EQ(panel->sprite->texture()->wrapMode, TextureWrapMode::Clamp) << "no seam from the opposite edge";
     EXPECT_EQ(panel->imageType, ImageType::Sliced);
     EXPECT_NEAR(panel->color.a, 0xE0 / 255.0f, 1e-6f);
     auto* title = screen->transform()->Find("Bar/Title")->gameObject()->GetComponent<Text>();
