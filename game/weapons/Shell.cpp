@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 #include "engine/audio/AudioSource.h"
+#include "engine/data/Assets.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Objects.h"
@@ -236,5 +237,5 @@ bool Shell::WallAhead(float distance, RaycastHit* hit) const {
 }
 
 void Shell::PlaySound(const char* key) {
-    if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(AudioClip::Find(key));
+    if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(Assets::Load<AudioClip>(key));
 }

@@ -1,6 +1,10 @@
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 #include <glm/geometric.hpp>
+#include "engine/audio/AudioServer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
@@ -133,6 +137,26 @@ TEST_F(EnemyTest, HitsSplashAndTheKillingOneSplashesDust) {
     EXPECT_EQ(effects("Hit Dead"), 1);
     Frames(100, kStep);
     EXPECT_EQ(effects("Hit 1") + effects("Hit 2") + effects("Hit Dead"), 0) << "they go away";
+}
+
+TEST_F(EnemyTest, EveryHitOnALivingEnemySoundsAndACorpseStaysSilent) {
+    ASSERT_TRUE(AudioServer::Initialize(AudioOutput::Capture));
+    const auto loudness = [] {
+        float peak = 0.0f;
+        for (float sample : AudioServer::Render(4410)) peak = std::max(peak, std::fabs(sample));
+        return peak;
+    };
+    Enemy* enemy = BareEnemy(2.0f);
+    enemy->gameObject()->AddComponent<AudioSource>()->playOnAwake = false;
+    for (int hit = 1; hit <= 2; ++hit) {
+        Hit(enemy, PartOnLayer(enemy, 18));
+        EXPECT_GT(loudness(), 0.05f) << "hit " << hit;
+        AudioServer::Render(44100);   // the sound dies away
+    }
+    ASSERT_TRUE(enemy->dead);
+    Hit(enemy, PartOnLayer(enemy, 18));
+    EXPECT_EQ(loudness(), 0.0f);
+    AudioServer::Shutdown();
 }
 
 TEST_F(EnemyTest, FourBodyHitsOrOneHeadHitKill) {
