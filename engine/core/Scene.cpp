@@ -45,8 +45,10 @@ void Scene::Adopt(GameObject* root) {
     for (GameObject* go : tree) {
         auto& slot = from->objects_[go->sceneSlot_];
         std::unique_ptr<GameObject> owned = std::move(slot);
-        slot = std::move(from->objects_.back());
-        slot->sceneSlot_ = go->sceneSlot_;
+        if (&slot != &from->objects_.back()) {   // the last one fills the hole
+            slot = std::move(from->objects_.back());
+            slot->sceneSlot_ = go->sceneSlot_;
+        }
         from->objects_.pop_back();
         Register(owned.release());
         for (const auto& c : go->components_)

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <glm/geometric.hpp>
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/data/Assets.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Random.h"
@@ -22,6 +19,7 @@
 #include "game/character/Fighter.h"
 #include "game/level/Level.h"
 #include "game/level/Waypoint.h"
+#include "game/services/Sounds.h"
 #include "game/services/Taptic.h"
 #include "game/session/User.h"
 #include "game/session/Utilities.h"
@@ -65,12 +63,9 @@ void SpawnHitEffect(int index, const glm::vec3& position) {
                         kHitEffectLife);
 }
 
-// One of the five hit sounds, from the enemy's own source.
-void PlayHitSound(const engine::GameObject& enemy) {
-    static const std::string kHitSounds[] = {"hit_enemy_1", "hit_enemy_2", "hit_enemy_3", "hit_enemy_4", "hit_enemy_5"};
-    auto* source = enemy.GetComponent<engine::AudioSource>();
-    const std::string& key = kHitSounds[engine::Random::Range(0, 5)];
-    if (source) source->PlayOneShot(engine::Assets::Load<engine::AudioClip>(key));
+void PlayHitSound() {
+    static const char* const kHitSounds[] = {"hit_enemy_1", "hit_enemy_2", "hit_enemy_3", "hit_enemy_4", "hit_enemy_5"};
+    Sounds::PlayClip(kHitSounds[engine::Random::Range(0, 5)]);
 }
 
 } // namespace
@@ -102,7 +97,7 @@ void Enemy::TakeHitBuster(engine::Transform*, engine::GameObject*, IShell*) {}
 
 void Enemy::TakeKnifeHit(engine::Transform* targetHit, const KnifeHit& knife) {
     if (!targetHit) return;
-    if (!dead) PlayHitSound(*gameObject());
+    if (!dead) PlayHitSound();
     const EnemyForce forces = TheSettings() ? TheSettings()->enemyForce : EnemyForce{};
     float force = 0.0f;
     float lift = 0.0f;

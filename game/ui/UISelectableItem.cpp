@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
+#include "game/services/Sounds.h"
 
 using namespace engine;
 
@@ -23,8 +24,8 @@ Tween FadeImage(const Handle<UIImage>& image, float alpha, float duration) {
 
 void UISelectableItem::HighlightSlot() { HighlightSlot(true); }
 
-// The selection sound ("UI_shop_select_slot") comes with the game's sounds.
-void UISelectableItem::HighlightSlot(bool) {
+void UISelectableItem::HighlightSlot(bool sound) {
+    if (sound) Sounds::PlayClip("UI_shop_select_slot");
     if (!highlight) return;
     Tweens::Kill(highlight.get());
     Tweens::Sequence()

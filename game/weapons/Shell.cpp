@@ -1,8 +1,6 @@
 #include "game/weapons/Shell.h"
 
 #include <glm/geometric.hpp>
-#include "engine/audio/AudioSource.h"
-#include "engine/data/Assets.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Objects.h"
@@ -20,6 +18,7 @@
 #include "game/enemies/Enemy.h"
 #include "game/enemies/ProceduralRagdoll.h"
 #include "game/enemies/RagdollMovement.h"
+#include "game/services/Sounds.h"
 #include "game/session/User.h"
 #include "game/session/Utilities.h"
 #include "game/weapons/IDamageable.h"
@@ -77,7 +76,7 @@ void Shell::OnDestroy() {
 }
 
 void Shell::LaunchShell(glm::vec3 positionToWorld) {
-    PlaySound(Random::Range(0, 2) == 0 ? "knife_throw_1" : "knife_throw_2");
+    Sounds::PlayClip(Random::Range(0, 2) == 0 ? "knife_throw_1" : "knife_throw_2");
     LeaveHand();
     const glm::vec3 direction = positionToWorld - transform()->position();
     transform()->SetRotation(Mathf::LookRotation(direction) * Mathf::AngleAxis(90.0f, {0, 0, 1}));
@@ -93,7 +92,7 @@ void Shell::LaunchShell(glm::vec3 positionToWorld) {
 }
 
 void Shell::CalculatedLaunch(Enemy* targetEnemy) {
-    PlaySound(Random::Range(0, 2) == 0 ? "knife_throw_1" : "knife_throw_2");
+    Sounds::PlayClip(Random::Range(0, 2) == 0 ? "knife_throw_1" : "knife_throw_2");
     autoAim = true;
     nailToWalls = false;
     LeaveHand();
@@ -140,7 +139,7 @@ void Shell::EnableMagicFire() {
 void Shell::Hit(GameObject* target) {
     isCollision = true;
     calculatedPathTween.Kill();
-    if (target->layer == 9 || target->layer == 10) PlaySound("hit_platform");
+    if (target->layer == 9 || target->layer == 10) Sounds::PlayClip("hit_platform");
     Enemy* struckEnemy = target->GetComponentInParent<Enemy>();
     if (DetectedHitWall() && struckEnemy && nailToWalls) {
         enemy = struckEnemy;
@@ -236,6 +235,3 @@ bool Shell::WallAhead(float distance, RaycastHit* hit) const {
     return any;
 }
 
-void Shell::PlaySound(const char* key) {
-    if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(Assets::Load<AudioClip>(key));
-}

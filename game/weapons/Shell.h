@@ -70,5 +70,4 @@ private:
     // Leaves the hand at the weapon handler's spawn point, collider on, trail shown, spinning.
     void LeaveHand();
     bool WallAhead(float distance, engine::RaycastHit* hit = nullptr) const;
-    void PlaySound(const char* key);
 };

@@ -194,6 +194,29 @@ TEST_F(ContentLoaderTest, ScenesLoadByIndexAndAsyncActivationWaits) {
     EXPECT_EQ(probe->target->name, "Spot");
 }
 
+// Kept objects leave their scene whole, wherever they stand in its list (the last one too).
+TEST_F(ContentLoaderTest, ObjectsKeptAcrossLoadsSurviveWithTheirChildren) {
+    const auto root = [](const std::string& name) -> GameObject* {
+        for (Scene* scene : {SceneManager::activeScene(), SceneManager::persistentScene()})
+            for (GameObject* go : scene->GetRootGameObjects())
+                if (go->name == name) return go;
+        return nullptr;
+    };
+    Write("scenes/Boot.json", R"({"objects": [{"name": "Splash"}, {"name": "Music", "children": [{"name": "Speaker"}]}]})");
+    Write("scenes/Game.json", R"({"objects": [{"name": "User"}]})");
+    SceneManager::LoadSceneNow(0);
+    DontDestroyOnLoad(root("Music"));
+    GameObject* late = GameObject::Create("Sounds");   // the newest object of the scene
+    DontDestroyOnLoad(late);
+    SceneManager::LoadSceneNow(1);
+    Frames(1);
+    EXPECT_EQ(root("Splash"), nullptr);
+    ASSERT_NE(root("Music"), nullptr);
+    EXPECT_NE(root("Music")->transform()->Find("Speaker"), nullptr);
+    EXPECT_EQ(root("Sounds"), late);
+    EXPECT_NE(root("User"), nullptr);
+}
+
 TEST_F(ContentLoaderTest, UnusedTemplatesUnload) {
     Write("Resources/Things/Crate.json", kCrate);
     { auto crate = Resources::Load("Things/Crate"); }

@@ -4,7 +4,6 @@
 #include <vector>
 #include <glm/geometric.hpp>
 #include "engine/audio/AudioServer.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
@@ -147,7 +146,6 @@ TEST_F(EnemyTest, EveryHitOnALivingEnemySoundsAndACorpseStaysSilent) {
         return peak;
     };
     Enemy* enemy = BareEnemy(2.0f);
-    enemy->gameObject()->AddComponent<AudioSource>()->playOnAwake = false;
     for (int hit = 1; hit <= 2; ++hit) {
         Hit(enemy, PartOnLayer(enemy, 18));
         EXPECT_GT(loudness(), 0.05f) << "hit " << hit;
