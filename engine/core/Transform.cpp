@@ -23,6 +23,7 @@ void Transform::Fields(FieldVisitor& v) {
 // Descendants follow, so that their versions tell the physics that their world placement moved.
 void Transform::MarkWorldDirty() {
     ++worldVersion_;
+    ++anyWorldVersion_;
     worldDirty_ = true;
     for (Transform* child : children_) child->MarkWorldDirty();
 }

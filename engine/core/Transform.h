@@ -77,6 +77,9 @@ public:
 
     // Changes whenever this transform's world placement may have changed (by a write here or above).
     uint64_t worldVersion() const { return worldVersion_; }
+    // Changes whenever any transform's world placement may have changed: who mirrors placements
+    // can tell at once that nothing moved.
+    static uint64_t anyWorldVersion() { return anyWorldVersion_; }
 
     void Fields(FieldVisitor& v) override;
 
@@ -95,6 +98,7 @@ private:
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool worldDirty_ = true;
     uint64_t worldVersion_ = 1;
+    static inline uint64_t anyWorldVersion_ = 1;
 };
 
 } // namespace engine

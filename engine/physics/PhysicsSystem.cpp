@@ -300,12 +300,16 @@ void PhysicsSystem::SyncTransforms() {
     Flush();
     SyncBodies(true);
     SyncColliders(true);
+    syncedPlacements_ = Transform::anyWorldVersion();
 }
 
+// Queries call this: when no transform moved since the last sync there is nothing to look at.
 void PhysicsSystem::SyncMoved() {
+    if (!dirty_ && syncedPlacements_ == Transform::anyWorldVersion()) return;
     Flush();
     SyncBodies(false);
     SyncColliders(false);
+    syncedPlacements_ = Transform::anyWorldVersion();
 }
 
 // ---- Steps ----

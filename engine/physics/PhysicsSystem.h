@@ -62,6 +62,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Joint*> joints_;
     bool dirty_ = false;        // something was enabled or lost its owner
+    uint64_t syncedPlacements_ = 0;   // Transform::anyWorldVersion() when every pose was last mirrored
     bool recheckOwners_ = false;   // a body came or went: colliders may belong elsewhere now
     std::vector<std::vector<std::pair<Rigidbody*, PhysicsPose>>> writeBuckets_;   // by depth
 };

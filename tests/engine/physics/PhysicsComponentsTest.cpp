@@ -161,6 +161,18 @@ TEST_F(PhysicsComponentsTest, TransformWritesMoveABody) {
     EXPECT_EQ(hit.collider, ball->GetComponent<SphereCollider>());
     EXPECT_EQ(hit.rigidbody(), rb);
     EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+
+    // Between queries only what moved is mirrored, also a static collider under a moved parent.
+    GameObject* holder = GameObject::Create("Holder");
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform()->SetParent(holder->transform(), false);
+    wall->AddComponent<BoxCollider>()->size = {1, 1, 1};
+    EXPECT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, 10.0f));
+    EXPECT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, 10.0f)) << "nothing moved, the same answer";
+    holder->transform()->SetPosition({3, 0, 0});
+    EXPECT_FALSE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, 10.0f));
+    EXPECT_TRUE(Physics::Raycast({3, 0, -5}, {0, 0, 1}, hit, 10.0f));
+    EXPECT_EQ(hit.collider, wall->GetComponent<BoxCollider>());
 }
 
 TEST_F(PhysicsComponentsTest, KinematicBodyMovedByItsTransformPushesADynamicOne) {
