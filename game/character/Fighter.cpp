@@ -6,6 +6,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
@@ -16,6 +17,7 @@
 #include "game/level/Waypoint.h"
 #include "game/level/WaypointsManager.h"
 #include "game/objects/Helycopter.h"
+#include "game/objects/IInteractable.h"
 #include "game/objects/StartCursorTarget.h"
 #include "game/session/User.h"
 #include "game/session/Utilities.h"
@@ -85,6 +87,10 @@ void Fighter::InitializeFighter() {
         };
     }
     RunIdle();
+}
+
+void Fighter::OnTriggerEnter(engine::Collider& other) {
+    if (auto* interactable = other.GetComponentInParent<IInteractable>()) interactable->Interact(*this);
 }
 
 void Fighter::RunIdle() {

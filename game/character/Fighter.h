@@ -32,6 +32,8 @@ public:
     void Start() override;
     void Update() override;
     void OnDisable() override;
+    // Walking into a trigger uses the interactable on its object or above.
+    void OnTriggerEnter(engine::Collider& other) override;
 
     // Called by the session's start-up.
     void InitializeFighter();

@@ -46,7 +46,10 @@ void UserInput::TapAtPosition() {
     if (Input::GetMouseButton(0) && timer < 1.0f) timer += Time::deltaTime;
     if (!Input::GetMouseButtonUp(0) || isTouchHoverUI()) return;
     const Camera* camera = Camera::main();
-    if (!camera) return;
+    if (!camera) {
+        timer = 0.0f;
+        return;
+    }
     const Ray ray = camera->ScreenPointToRay(Input::mousePosition());
     RaycastHit hit;
     if (Physics::SphereCast(ray.origin, tapRadius, ray.direction, hit, Physics::Infinity, inputLayerMask))

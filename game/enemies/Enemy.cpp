@@ -190,20 +190,22 @@ void Enemy::Dead() {
     StopAllCoroutines();
 }
 
+// A corpse may vanish too; it has already been counted and has left its waypoints.
 void Enemy::InstantDead(float clearDataDelay) {
+    const bool wasAlive = !dead;
     dead = true;
     if (ragdollMovement) {
         ragdollMovement->isAttack = false;
         ragdollMovement->SetEnabled(false);
     }
     if (proceduralRagdoll) proceduralRagdoll->SetEnabled(false);
-    if (Level::instance && DefaultStage()) Level::instance->CountEnemyKill();
+    if (wasAlive && Level::instance && DefaultStage()) Level::instance->CountEnemyKill();
     gameObject()->SetActive(false);
     StopAllCoroutines();
     const engine::Handle<Enemy> self(this);
-    engine::Tweens::DelayedCall(clearDataDelay, [self] {
+    engine::Tweens::DelayedCall(clearDataDelay, [self, wasAlive] {
         if (!self) return;
-        self->LeaveWaypoints();
+        if (wasAlive) self->LeaveWaypoints();
         if (Level::instance) Level::instance->RemoveEnemyData(self.get());
         engine::Destroy(self->gameObject());
     });
@@ -319,7 +321,10 @@ void Enemy::CheckToDestroy() {
     const glm::vec3 p = PelvisPosition();
     const Player* player = ThePlayer();
     const bool leftBehind = dead && player && p.z < player->transform()->position().z - kDestroyBehind;
-    if (leftBehind || p.y < kDestroyBelow) engine::Destroy(gameObject());
+    const bool lost = p.y < kDestroyBelow;
+    // One lost alive still holds its waypoint, which would keep the fighter waiting for ever.
+    if (lost) Dead();
+    if (leftBehind || lost) engine::Destroy(gameObject());
 }
 
 void Enemy::Falling() {

@@ -1,5 +1,6 @@
 #include "game/session/Utilities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -109,7 +110,13 @@ bool Utilities::IsInsideCollider(const engine::Collider& collider, const glm::ve
 bool Utilities::isVectorHasNaN(const glm::vec3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
 bool Utilities::isVectorHasNaN(const glm::vec2& v) { return std::isnan(v.x) || std::isnan(v.y); }
 
-int Utilities::RoundToInt(float value) { return static_cast<int>(std::nearbyint(value)); }
+// Beyond the range of int (an endless progress of a stage with no counted enemies) it saturates;
+// NaN gives 0: the cast alone would be undefined.
+int Utilities::RoundToInt(float value) {
+    if (std::isnan(value)) return 0;
+    const double rounded = std::nearbyint(static_cast<double>(value));
+    return static_cast<int>(std::clamp(rounded, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
 
 std::string Utilities::ReturnIntegerSuffix(int number) {
     switch (number) {

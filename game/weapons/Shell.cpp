@@ -9,6 +9,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/tween/TransformTweens.h"
@@ -40,6 +41,11 @@ WeaponHandler* Handler() {
 }
 
 bool InMask(int layer, int mask) { return (mask & (1 << layer)) != 0; }
+
+glm::vec3 AheadOfTheView() {
+    const Camera* camera = Camera::main();
+    return camera ? camera->transform()->forward() : glm::vec3(0, 0, 1);
+}
 
 } // namespace
 
@@ -78,7 +84,8 @@ void Shell::OnDestroy() {
 void Shell::LaunchShell(glm::vec3 positionToWorld) {
     Sounds::PlayClip(Random::Range(0, 2) == 0 ? "knife_throw_1" : "knife_throw_2");
     LeaveHand();
-    const glm::vec3 direction = positionToWorld - transform()->position();
+    glm::vec3 direction = positionToWorld - transform()->position();
+    if (glm::length(direction) < 1e-4f) direction = AheadOfTheView();   // a tap at the hand itself
     transform()->SetRotation(Mathf::LookRotation(direction) * Mathf::AngleAxis(90.0f, {0, 0, 1}));
     knifeDirection = glm::normalize(direction);
     if (rg) {

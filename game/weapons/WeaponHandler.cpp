@@ -31,6 +31,15 @@ Transform* FindNamed(Transform* root, std::string_view name) {
     return nullptr;
 }
 
+// Whether the tapped collider belongs to one of the level's drones, which dodge throws at them.
+bool AimsAtDrone(const Collider* tapped) {
+    if (!tapped || !Level::instance) return false;
+    for (const Transform* t = tapped->transform(); t; t = t->parent())
+        for (const auto& drone : Level::instance->allDrones)
+            if (drone.get() == t->gameObject()) return true;
+    return false;
+}
+
 } // namespace
 
 void WeaponHandler::Fields(FieldVisitor& v) {
@@ -160,7 +169,8 @@ void WeaponHandler::Throw(glm::vec3 point, bool /*isHold*/, Collider* targetColl
         StartCoroutine(ThrowCor(point, targetCollider));
         break;
     }
-    onThrow(false, nullptr);
+    const bool atDrone = AimsAtDrone(targetCollider);
+    onThrow(atDrone, atDrone ? targetCollider : nullptr);
 }
 
 void WeaponHandler::Shot(glm::vec3 shotTargetPoint) {

@@ -13,6 +13,7 @@
 #include "game/level/Level.h"
 #include "game/level/Waypoint.h"
 #include "game/level/WaypointsManager.h"
+#include "game/objects/IInteractable.h"
 #include "game/services/IScreens.h"
 #include "support/SessionStub.h"
 #include "support/EngineTest.h"
@@ -141,6 +142,33 @@ INSTANTIATE_TEST_SUITE_P(Candidates, AimTest,
                          ::testing::Values(AimCase{{{1, 40}, {5, -30}, {20, 0}}, {0}},        // within 2.8 m
                                            AimCase{{{3, 40}, {6, -30}, {20, 10}}, {0, 1}},    // mean of those within 14 m
                                            AimCase{{{15, 25}, {30, -30}}, {0}}));             // none near: the nearest
+
+// A pick-up that counts who used it.
+class PickUp : public Behaviour, public IInteractable {
+public:
+    std::vector<Player*> users;
+    bool isDone() const override { return !users.empty(); }
+    void Interact() override {}
+    void Interact(Player& player) override { users.push_back(&player); }
+};
+STEELWIND_COMPONENT(PickUp);
+
+// Walking into a trigger uses the interactable found on its object or above it.
+TEST_F(FighterTest, WalkingIntoAPickUpUsesIt) {
+    StartFighter();
+    GameObject* pickUp = GameObject::Create("Pick-up");
+    auto* used = pickUp->AddComponent<PickUp>();
+    GameObject* handle = GameObject::Create("Handle");
+    handle->transform()->SetParent(pickUp->transform(), false);
+    auto* trigger = handle->AddComponent<BoxCollider>();
+    trigger->isTrigger = true;
+    auto* plainWall = GameObject::Create("Wall")->AddComponent<BoxCollider>();
+    fighter->OnTriggerEnter(*plainWall);
+    EXPECT_TRUE(used->users.empty());
+    fighter->OnTriggerEnter(*trigger);
+    ASSERT_EQ(used->users.size(), 1u);
+    EXPECT_EQ(used->users.front(), fighter);
+}
 
 TEST_F(FighterTest, NoAimingBeforeTheRunOrWhilePaused) {
     AddEnemy(At({5, 60}));

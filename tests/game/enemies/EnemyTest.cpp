@@ -239,7 +239,9 @@ TEST_F(EnemyTest, ADyingEnemyLeavesTheBooksOnce) {
     EXPECT_FALSE(first->TakeDamage(5.0f, false)) << "a corpse does not die again";
     EXPECT_FALSE(first->TakeDamage(0.0f, true));
     Hit(first, Part(first, "Spine1/Spine2/Head"));
-    EXPECT_EQ(level->countKillEnemy(), 1);
+    first->InstantDead(0.1f);
+    Frames(10, kStep);
+    EXPECT_EQ(level->countKillEnemy(), 1) << "a corpse that vanishes is not counted again";
     EXPECT_EQ(waypoint->enemiesCount, 1);
 
     Hit(second, Part(second, "Spine1/Spine2/Head"));
@@ -343,6 +345,22 @@ TEST_F(EnemyTest, AnInstantDeathHidesAtOnceAndClearsTheBooksAfterTheDelay) {
     EXPECT_EQ(waypoint->enemiesCount, 0);
     EXPECT_TRUE(Level::instance->allEnemies.empty());
     EXPECT_EQ(Level::instance->countKillEnemy(), 1);
+}
+
+// Even one exempt from the fall death lets its waypoint go when it is lost below the world.
+TEST_F(EnemyTest, AnEnemyLostBelowTheWorldReleasesItsWaypoint) {
+    Enemy* falling = Spawn({0, 0, 3});
+    falling->failEnemy = true;
+    Enemy* other = Spawn({1, 0, 3});
+    Waypoint* waypoint = Books();
+    ASSERT_EQ(waypoint->enemiesCount, 2);
+    falling->transform()->SetPosition({0, -19, 3});   // knocked off the stage, just above the end of the world
+    const Handle<Enemy> lost(falling);
+    Frames(100, kStep);
+    EXPECT_FALSE(lost);
+    EXPECT_EQ(waypoint->enemiesCount, 1);
+    EXPECT_EQ(Level::instance->allEnemies.size(), 1u);
+    EXPECT_EQ(Level::instance->allEnemies.front().get(), other);
 }
 
 TEST_F(EnemyTest, EnemiesFarBelowOrCorpsesLeftBehindAreDestroyed) {

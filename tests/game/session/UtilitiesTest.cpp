@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numeric>
 #include <gtest/gtest.h>
@@ -100,7 +101,8 @@ TEST(UtilitiesTest, OrdinalSuffixes) {
 
 TEST(UtilitiesTest, RoundingTakesHalvesToEven) {
     const std::pair<float, int> cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {37.5f, 38},
-                                           {12.5f, 12}, {2.4f, 2}, {-1.5f, -2}};
+                                           {12.5f, 12}, {2.4f, 2}, {-1.5f, -2},
+                                           {INFINITY, INT_MAX}, {-INFINITY, INT_MIN}, {NAN, 0}, {3e9f, INT_MAX}};
     for (const auto& [v, r] : cases) EXPECT_EQ(Utilities::RoundToInt(v), r) << v;
 }
 

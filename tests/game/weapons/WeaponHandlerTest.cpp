@@ -157,4 +157,23 @@ TEST_F(WeaponHandlerTest, TheBoosterThrowRespawnsItsShellAtTheHolder) {
     EXPECT_TRUE(handler->shellHolder->gameObject()->activeSelf());
 }
 
+// Drones dodge: a throw at one of the level's drones (any part of it) names it; any other does not.
+TEST_F(WeaponHandlerTest, AThrowAtADroneSaysSo) {
+    StartFighter(CountingTemplate());
+    GameObject* drone = GameObject::Create("Drone");
+    GameObject* rotor = GameObject::Create("Rotor");
+    rotor->transform()->SetParent(drone->transform(), false);
+    auto* rotorCollider = rotor->AddComponent<BoxCollider>();
+    auto* wall = GameObject::Create("Wall")->AddComponent<BoxCollider>();
+    level->allDrones.emplace_back(drone);
+    std::vector<std::pair<bool, Collider*>> seen;
+    handler->onThrow += [&](bool atDrone, Collider* target) { seen.emplace_back(atDrone, target); };
+    handler->Throw({0, 1.5f, 20}, false, rotorCollider);
+    Seconds(0.5);
+    handler->Throw({0, 1.5f, 20}, false, wall);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(true, static_cast<Collider*>(rotorCollider)));
+    EXPECT_EQ(seen[1], std::make_pair(false, static_cast<Collider*>(nullptr)));
+}
+
 } // namespace
