@@ -119,6 +119,15 @@ def main():
     save("retry", (128, 128), [(lambda x, y: max(abs(circle(x, y, 64, 68, 38)) - 9,
                                                   -polygon(x, y, [(64, 68), (128, 0), (128, 40)])), WHITE),
                                (lambda x, y: polygon(x, y, [(84, 10), (112, 40), (76, 46)]) - 2, WHITE)])
+    # A golden key lying on its side: earned along a league.
+    key_shape = lambda x, y: min(max(circle(x, y, 38, 64, 28), -circle(x, y, 38, 64, 12)),
+                                 rounded_box(x, y, 84, 64, 30, 8, 3),
+                                 rounded_box(x, y, 100, 78, 5, 10, 2), rounded_box(x, y, 84, 76, 5, 8, 2))
+    save("key", (128, 128), [
+        (lambda x, y: key_shape(x, y) - 3, (0.55, 0.34, 0.02, 1)),
+        (key_shape, (1.00, 0.78, 0.15, 1)),
+        (lambda x, y: circle(x, y, 28, 52, 5), (1, 0.95, 0.7, 0.9)),
+    ])
     # A soft vertical stripe: the light that sweeps across a call-to-action button.
     write_png(os.path.join(OUT, "flare.png"), 64, 8,
               [[(255, 255, 255, round(255 * max(0.0, math.cos((px + 0.5 - 32) / 32 * math.pi / 2)) ** 2))

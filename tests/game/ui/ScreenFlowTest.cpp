@@ -58,6 +58,38 @@ TEST_F(ScreenFlowTest, TheStartMenuShowsTheLevelAndItsTapTurnsItIntoTheHud) {
     EXPECT_EQ(hud->progressLevelText->text, "3");
 }
 
+// Offer labels sit over the coming offer stages of the league (0-based 2, 6, 11, 16), keys show
+// once 5 (and 10) levels of it are done.
+TEST_F(ScreenFlowTest, TheLeagueBarMarksComingOffersAndEarnedKeys) {
+    struct Case {
+        int level;                       // 1-based
+        std::vector<int> labelledPoints; // 1-based points of the league
+        int keys;
+    };
+    for (const Case& c : {Case{1, {3, 7}, 0}, Case{3, {7}, 0}, Case{8, {}, 1}, Case{11, {2, 7}, 0}, Case{17, {}, 1},
+                          Case{20, {}, 1}}) {
+        User::startLevelOverride = c.level;
+        LoadGame();
+        Frames(2);
+        const UILeagueBar* bar = FindObjectOfType<UILeagueBar>();
+        ASSERT_TRUE(bar);
+        std::vector<int> labelled;
+        for (size_t p = 0; p < bar->levelsPointsFill.size(); ++p) {
+            const RectTransform* point = bar->levelsPointsFill[p]->transform()->parent()->GetComponent<RectTransform>();
+            for (Transform* child : point->transform()->parent()->children()) {
+                const auto* label = child->GetComponent<RectTransform>();
+                if (child->name().starts_with("Offer Label") && child->gameObject()->activeSelf() &&
+                    glm::distance(label->anchoredPosition, point->anchoredPosition + glm::vec2(0, UILeagueBar::labelRise)) < 0.01f)
+                    labelled.push_back(static_cast<int>(p) + 1);
+            }
+        }
+        EXPECT_EQ(labelled, c.labelledPoints) << "level " << c.level;
+        int keys = 0;
+        for (const auto& key : bar->keysDone) keys += key->transform()->localScale().x > 0.5f;
+        EXPECT_EQ(keys, c.keys) << "level " << c.level;
+    }
+}
+
 TEST_F(ScreenFlowTest, TheNameFieldTakesItsTapWithoutStartingTheLevel) {
     LoadGame();
     ASSERT_TRUE(WaitForClearView());
