@@ -34,6 +34,7 @@ constexpr float kFadedOut = 0.01f;       // black-fade alpha below which the vie
 constexpr float kPoppedIn = 0.9f;        // scale from which a popping button counts as there
 constexpr float kScreenMargin = 0.04f;   // share of the screen kept clear of the edges when aiming
 constexpr float kCastBeyondAim = 2.0f;   // m a tap's cast reaches past the aim point
+constexpr size_t kAimPointsPerEnemy = 6; // aim points tried per enemy and look
 
 struct State {
     std::unique_ptr<ScriptedPointer> pointer;
@@ -76,8 +77,8 @@ bool OnScreen(const glm::vec3& screenPoint) {
            screenPoint.x < size.x - margin.x && screenPoint.y < size.y - margin.y;
 }
 
-// The parts of an enemy a throw may aim at, best first: the head, the pelvis, then the rest; after
-// a while of misses at the heads, the body comes first.
+// The parts of an enemy a throw may aim at, best first: the head, the pelvis, then the upper body;
+// after a while of misses at the heads, the body comes first.
 std::vector<glm::vec3> AimPoints(const Enemy& enemy, bool headFirst) {
     static const int headLayer = LayerMask::NameToLayer("EnemyHead");
     std::vector<glm::vec3> heads, others;
@@ -87,11 +88,15 @@ std::vector<glm::vec3> AimPoints(const Enemy& enemy, bool headFirst) {
         if (!head && part == enemy.pelvis) continue;
         (head ? heads : others).push_back(part->transform()->position());
     }
+    // Cover hides legs more often than the chest: the rest go highest first, and the lowest are
+    // left out, which keeps a look cheap.
+    std::sort(others.begin(), others.end(), [](const glm::vec3& a, const glm::vec3& b) { return a.y > b.y; });
     std::vector<glm::vec3> points;
     if (headFirst) points = heads;
     points.push_back(enemy.PelvisPosition());
     if (!headFirst) points.insert(points.end(), heads.begin(), heads.end());
     points.insert(points.end(), others.begin(), others.end());
+    if (points.size() > kAimPointsPerEnemy) points.resize(kAimPointsPerEnemy);
     return points;
 }
 
