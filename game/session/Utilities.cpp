@@ -115,7 +115,8 @@ bool Utilities::isVectorHasNaN(const glm::vec2& v) { return std::isnan(v.x) || s
 int Utilities::RoundToInt(float value) {
     if (std::isnan(value)) return 0;
     const double rounded = std::nearbyint(static_cast<double>(value));
-    return static_cast<int>(std::clamp(rounded, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+    constexpr double lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(rounded, lowest, highest));
 }
 
 std::string Utilities::ReturnIntegerSuffix(int number) {

@@ -2,10 +2,10 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Objects.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
-#include "engine/core/Objects.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIServer.h"
 #include "game/meta/UILeaguesProgress.h"
@@ -63,7 +63,8 @@ void UILeagueBar::Draw(const UILeaguesProgress& progress, int currentStage) {
         DOScale(point->transform(), pulseScale, pulseTime).SetEase(Ease::OutSine).SetLoops(-1, LoopType::Yoyo).SetUpdate(true);
     }
     for (size_t k = 0; k < keysDone.size(); ++k)
-        if (UIImage* key = keysDone[k].get()) key->transform()->SetLocalScale(glm::vec3(static_cast<int>(k) < progress.keysShown ? 1.0f : 0.0f));
+        if (UIImage* key = keysDone[k].get())
+            key->transform()->SetLocalScale(glm::vec3(static_cast<int>(k) < progress.keysShown ? 1.0f : 0.0f));
     const std::vector<int>& league = progress.LevelNumbersInCurrentLeague;
     for (size_t j = 0; j < league.size(); ++j)
         if (UIManager::IsOfferStage(league[j]) && league[j] > currentStage) ShowLabelAt(0, static_cast<int>(j) + 1);

@@ -68,7 +68,9 @@ public:
     // `delay` s of physics steps.
     static void ContinuousTaptic(float delay, std::function<void()> onTaptic = {});
     // Stages before which a weapon booster is offered (0-based): 2, 6, 11, 16, 21…
-    static bool IsOfferStage(int stageIndex) { return stageIndex == 2 || (stageIndex >= 6 && (stageIndex - 6) % 5 == 0); }
+    static bool IsOfferStage(int stageIndex) {
+        return stageIndex == 2 || (stageIndex >= 6 && (stageIndex - 6) % 5 == 0);
+    }
 
     // The game camera, wired or the scene's main one.
     engine::Camera* gameCamera() const;
