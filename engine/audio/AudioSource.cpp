@@ -69,6 +69,8 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
 }
 
 bool AudioSource::isPlaying() const { return AudioServer::State(voice_) == VoiceState::Playing; }
+bool AudioSource::isPaused() const { return AudioServer::State(voice_) == VoiceState::Paused; }
+int AudioSource::oneShotCount() const { return AudioServer::OneShotCount(voice_); }
 float AudioSource::time() const { return AudioServer::Time(voice_); }
 
 void AudioSource::Sync() {

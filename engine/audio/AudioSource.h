@@ -39,6 +39,10 @@ public:
 
     // The clip is playing (false while paused or stopped; one-shots do not count).
     bool isPlaying() const;
+    // The clip is paused (Pause), waiting for UnPause or Play.
+    bool isPaused() const;
+    // One-shots of this source still sounding.
+    int oneShotCount() const;
     // Play position in the clip, s.
     float time() const;
 

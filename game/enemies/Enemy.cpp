@@ -19,7 +19,7 @@
 #include "game/character/Fighter.h"
 #include "game/level/Level.h"
 #include "game/level/Waypoint.h"
-#include "game/services/Sounds.h"
+#include "game/services/AudioHandler.h"
 #include "game/services/Taptic.h"
 #include "game/session/User.h"
 #include "game/session/Utilities.h"
@@ -65,7 +65,7 @@ void SpawnHitEffect(int index, const glm::vec3& position) {
 
 void PlayHitSound() {
     static const char* const kHitSounds[] = {"hit_enemy_1", "hit_enemy_2", "hit_enemy_3", "hit_enemy_4", "hit_enemy_5"};
-    Sounds::PlayClip(kHitSounds[engine::Random::Range(0, 5)]);
+    AudioHandler::PlayClip(kHitSounds[engine::Random::Range(0, 5)]);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 #include "game/level/Level.h"
-#include "game/services/Sounds.h"
+#include "game/services/AudioHandler.h"
 #include "game/services/Taptic.h"
 #include "game/session/User.h"
 #include "game/ui/UIEffects.h"
@@ -100,7 +100,7 @@ Sequence UIFinish::WinSequence(int moneys) {
                             else if (self->moneysText)
                                 self->moneysText->text = "+" + std::to_string(moneys);
                             if (User::instance) User::instance->AddMoneys(moneys, MoneyType::MainCurrency, kCountTime);
-                            Sounds::PlayClip("UI_count_money");
+                            AudioHandler::PlayClip("UI_count_money");
                         })
         .Insert(kWinButtonAt, PopIn(winButton.get(), kButtonPopTime))
         .SetLink(*this);

@@ -3,7 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
-#include "game/services/Sounds.h"
+#include "game/services/AudioHandler.h"
 
 using namespace engine;
 
@@ -25,7 +25,7 @@ Tween FadeImage(const Handle<UIImage>& image, float alpha, float duration) {
 void UISelectableItem::HighlightSlot() { HighlightSlot(true); }
 
 void UISelectableItem::HighlightSlot(bool sound) {
-    if (sound) Sounds::PlayClip("UI_shop_select_slot");
+    if (sound) AudioHandler::PlayClip("UI_shop_select_slot");
     if (!highlight) return;
     Tweens::Kill(highlight.get());
     Tweens::Sequence()

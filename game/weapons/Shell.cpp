@@ -19,7 +19,7 @@
 #include "game/enemies/Enemy.h"
 #include "game/enemies/ProceduralRagdoll.h"
 #include "game/enemies/RagdollMovement.h"
-#include "game/services/Sounds.h"
+#include "game/services/AudioHandler.h"
 #include "game/session/User.h"
 #include "game/session/Utilities.h"
 #include "game/weapons/IDamageable.h"
@@ -82,7 +82,7 @@ void Shell::OnDestroy() {
 }
 
 void Shell::LaunchShell(glm::vec3 positionToWorld) {
-    Sounds::PlayClip(Random::Range(0, 2) == 0 ? "knife_throw_1" : "knife_throw_2");
+    AudioHandler::PlayClip(Random::Range(0, 2) == 0 ? "knife_throw_1" : "knife_throw_2");
     LeaveHand();
     glm::vec3 direction = positionToWorld - transform()->position();
     if (glm::length(direction) < 1e-4f) direction = AheadOfTheView();   // a tap at the hand itself
@@ -99,7 +99,7 @@ void Shell::LaunchShell(glm::vec3 positionToWorld) {
 }
 
 void Shell::CalculatedLaunch(Enemy* targetEnemy) {
-    Sounds::PlayClip(Random::Range(0, 2) == 0 ? "knife_throw_1" : "knife_throw_2");
+    AudioHandler::PlayClip(Random::Range(0, 2) == 0 ? "knife_throw_1" : "knife_throw_2");
     autoAim = true;
     nailToWalls = false;
     LeaveHand();
@@ -146,7 +146,7 @@ void Shell::EnableMagicFire() {
 void Shell::Hit(GameObject* target) {
     isCollision = true;
     calculatedPathTween.Kill();
-    if (target->layer == 9 || target->layer == 10) Sounds::PlayClip("hit_platform");
+    if (target->layer == 9 || target->layer == 10) AudioHandler::PlayClip("hit_platform");
     Enemy* struckEnemy = target->GetComponentInParent<Enemy>();
     if (DetectedHitWall() && struckEnemy && nailToWalls) {
         enemy = struckEnemy;

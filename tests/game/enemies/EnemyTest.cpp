@@ -15,6 +15,7 @@
 #include "game/level/Level.h"
 #include "game/level/Waypoint.h"
 #include "game/enemies/EnemyScene.h"
+#include "support/AudioStub.h"
 
 using namespace engine;
 
@@ -140,6 +141,7 @@ TEST_F(EnemyTest, HitsSplashAndTheKillingOneSplashesDust) {
 
 TEST_F(EnemyTest, EveryHitOnALivingEnemySoundsAndACorpseStaysSilent) {
     ASSERT_TRUE(AudioServer::Initialize(AudioOutput::Capture));
+    MakeAudioHandler();
     const auto loudness = [] {
         float peak = 0.0f;
         for (float sample : AudioServer::Render(4410)) peak = std::max(peak, std::fabs(sample));
