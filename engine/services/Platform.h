@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -22,6 +24,8 @@ public:
     NetworkReachability internetReachability() const {
         return offline_ ? NetworkReachability::NotReachable : NetworkReachability::ReachableViaLocalAreaNetwork;
     }
+    // The system's description text ("Linux"; on a phone "Android OS 10 / API-29 (...)").
+    virtual std::string operatingSystem() const { return "Headless"; }
     // --offline: the network reads as absent.
     void SetOffline(bool offline) { offline_ = offline; }
 

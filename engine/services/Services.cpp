@@ -1,8 +1,10 @@
 #include "engine/services/Services.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/services/DesktopPlatform.h"
 #include "engine/services/JsonlAnalytics.h"
-#include "engine/services/LogVibrator.h"
+#include "engine/services/SdlRumbleVibrator.h"
+#include "engine/services/VibrationRecorder.h"
 
 namespace engine {
 namespace {
@@ -32,8 +34,12 @@ void Services::Install(const ServicesConfig& config) {
     if (!config.dataDir.empty()) ads.consentFile = config.dataDir / "ads_consent";
     b.ads = std::make_unique<SimulatedAdService>(ads);
     if (!config.dataDir.empty()) b.analytics = std::make_unique<JsonlAnalytics>(config.dataDir / "analytics.jsonl");
-    b.vibrator = std::make_unique<LogVibrator>();
-    if (!config.headless) b.platform = std::make_unique<DesktopPlatform>();
+    if (config.headless) {
+        b.vibrator = std::make_unique<VibrationRecorder>();
+    } else {
+        b.vibrator = std::make_unique<SdlRumbleVibrator>();
+        b.platform = std::make_unique<DesktopPlatform>();
+    }
     b.platform->SetOffline(config.offline);
 }
 
@@ -60,6 +66,9 @@ void Services::SetVibrator(std::unique_ptr<Vibrator> service) {
     if (service) backends().vibrator = std::move(service);
 }
 
-void Services::Update() { backends().ads->Update(); }
+void Services::Update() {
+    backends().ads->Update();
+    backends().vibrator->Update(Time::unscaledDeltaTime);
+}
 
 } // namespace engine

@@ -24,7 +24,8 @@ struct ServicesConfig {
 class Services {
 public:
     // Desktop: simulated ads, analytics to <dataDir>/analytics.jsonl, pages opened through SDL,
-    // vibration logged. Headless: the same, except that no page opens.
+    // vibration on a game controller's rumble when there is one. Headless: the same, except that
+    // no page opens and vibrations go to a VibrationRecorder.
     static void Install(const ServicesConfig& config);
     // Flushes analytics, then returns to the stand-ins.
     static void Shutdown();
@@ -40,7 +41,7 @@ public:
     static void SetAnalytics(std::unique_ptr<AnalyticsService> service);
     static void SetVibrator(std::unique_ptr<Vibrator> service);
 
-    // The frame's service work: the ad service's Update.
+    // The frame's service work: the ad service's and the vibrator's Update.
     static void Update();
 };
 

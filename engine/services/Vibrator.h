@@ -29,6 +29,8 @@ public:
     void Vibrate(std::span<const int64_t> pattern, int repeat);
     void Vibrate(std::span<const int64_t> pattern, std::span<const int> amplitudes, int repeat);
     virtual void Cancel() {}
+    // The frame's work of a backend that plays waveforms itself; `unscaledSeconds` since the last.
+    virtual void Update(float /*unscaledSeconds*/) {}
 
 protected:
     // A checked request.

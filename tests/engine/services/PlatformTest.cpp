@@ -2,7 +2,7 @@
 #include "engine/services/Platform.h"
 #include "engine/services/Services.h"
 #include "HeadlessConfig.h"
-#include "engine/services/LogVibrator.h"
+#include "engine/services/VibrationRecorder.h"
 
 using namespace engine;
 
@@ -38,7 +38,7 @@ TEST(ReachabilityTest, OfflineReadsAsNotReachable) {
 }
 
 TEST(VibratorTest, RequestsBecomeWaveforms) {
-    LogVibrator vibrator;
+    VibrationRecorder vibrator;
     vibrator.Vibrate(40);
     vibrator.Vibrate(20, 40);
     const int64_t pattern[] = {0, 20, 20, 80};
@@ -56,7 +56,7 @@ TEST(VibratorTest, RequestsBecomeWaveforms) {
 }
 
 TEST(VibratorTest, NonsenseRequestsAreRefused) {
-    LogVibrator vibrator;
+    VibrationRecorder vibrator;
     const int64_t pattern[] = {0, 20};
     const int tooFew[] = {0};
     const int tooStrong[] = {0, 256};

@@ -4,9 +4,9 @@
 
 namespace engine {
 
-// The desktop's stand-in: writes each request to the log at Debug level and remembers the last
-// ones (for tests and the autoplay).
-class LogVibrator final : public Vibrator {
+// The headless vibrator: writes each request to the log at Debug level and remembers the last
+// ones, for tests to read.
+class VibrationRecorder final : public Vibrator {
 public:
     void Cancel() override;
     const std::vector<Vibration>& history() const { return history_; }

@@ -1,4 +1,4 @@
-#include "engine/services/LogVibrator.h"
+#include "engine/services/VibrationRecorder.h"
 #include <fmt/ranges.h>
 #include "engine/core/Log.h"
 
@@ -7,13 +7,13 @@ namespace {
 constexpr size_t kHistory = 64;
 } // namespace
 
-void LogVibrator::Play(const Vibration& vibration) {
+void VibrationRecorder::Play(const Vibration& vibration) {
     Log::Debug("vibration: {} ms, amplitudes {}, repeat {}", vibration.timings, vibration.amplitudes, vibration.repeat);
     if (history_.size() == kHistory) history_.erase(history_.begin());
     history_.push_back(vibration);
 }
 
-void LogVibrator::Cancel() {
+void VibrationRecorder::Cancel() {
     Log::Debug("vibration: cancel");
     ++cancels_;
 }
