@@ -60,7 +60,7 @@ void Animator::Fields(FieldVisitor& v) {
     Component::Fields(v);
     v.Field("controller", controller_);
     v.Field("speed", speed);
-    v.Field("updateMode", updateMode);
+    v.Field("updateMode", updateMode, AnimatorUpdateMode::Normal, AnimatorUpdateMode::UnscaledTime);
     v.Field("keepStateOnDisable", keepStateOnDisable);
     if (controller_.ptr != bound_) Rebuild();
 }

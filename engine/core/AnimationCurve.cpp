@@ -81,8 +81,8 @@ float AnimationCurve::Evaluate(float time) const {
 
 void AnimationCurve::Fields(FieldVisitor& v) {
     v.Field("keys", keys);
-    v.Field("preWrapMode", preWrapMode);
-    v.Field("postWrapMode", postWrapMode);
+    v.Field("preWrapMode", preWrapMode, CurveWrapMode::Clamp, CurveWrapMode::PingPong);
+    v.Field("postWrapMode", postWrapMode, CurveWrapMode::Clamp, CurveWrapMode::PingPong);
     std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 

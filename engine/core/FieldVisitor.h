@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -40,6 +42,13 @@ template <class T> struct Asset {
     explicit operator bool() const { return ptr != nullptr; }
 };
 
+// The values a number field may take, given where the field is declared; readers of content refuse
+// anything outside them. Say in a comment where a bound comes from when it is not obvious.
+template <class T> struct Range {
+    T min;
+    T max;
+};
+
 // Walks the fields a component (or a nested record) declares once, in `Fields`. Readers, writers
 // and the cloner of Instantiate are visitors; no field is parsed or copied by hand.
 class FieldVisitor {
@@ -58,6 +67,10 @@ public:
     virtual void Value(const char* name, Color& v) = 0;
     virtual void Value(const char* name, ObjectRef& v) = 0;
     virtual void Value(const char* name, AssetRef& v) = 0;
+    // Bounded numbers: visitors that only copy values need not care, so these default to the
+    // unbounded forms.
+    virtual void ValueIn(const char* name, int& v, Range<int> range);
+    virtual void ValueIn(const char* name, float& v, Range<float> range);
 
     // A nested record: returns false when the visitor has nothing for it (its fields are skipped).
     virtual bool BeginRecord(const char* name) = 0;
@@ -68,7 +81,14 @@ public:
     virtual void EndArray() = 0;
 
     template <class T> void Field(const char* name, T& value);
+    // A number, an enumeration or an array of them, held to [min, max]:
+    //   v.Field("maxParticles", maxParticles, 0, 10000);
+    //   v.Field("stageType", stageType, StageType::DefaultStage, StageType::BossStage);
+    template <class T, class B> void Field(const char* name, T& value, B min, B max);
 };
+
+inline void FieldVisitor::ValueIn(const char* name, int& v, Range<int>) { Value(name, v); }
+inline void FieldVisitor::ValueIn(const char* name, float& v, Range<float>) { Value(name, v); }
 
 namespace detail {
 template <class T> concept HasFields = requires(T& t, FieldVisitor& v) { t.Fields(v); };
@@ -90,13 +110,15 @@ template <class T> Object* ResolveAs(GameObject* go) {
 
 template <class T> void FieldVisitor::Field(const char* name, T& value) {
     if constexpr (std::is_enum_v<T>) {
-        int raw = static_cast<int>(value);
-        Value(name, raw);
-        value = static_cast<T>(raw);
+        // Without declared bounds an enumeration still never takes a value its type cannot hold.
+        using Raw = std::underlying_type_t<T>;
+        constexpr auto lowest = std::max<long long>(std::numeric_limits<Raw>::min(), std::numeric_limits<int>::min());
+        constexpr auto highest = std::min<long long>(std::numeric_limits<Raw>::max(), std::numeric_limits<int>::max());
+        Field(name, value, static_cast<T>(lowest), static_cast<T>(highest));
     } else if constexpr (detail::IsVector<T>::value) {
         if constexpr (std::is_same_v<typename T::value_type, bool>) {
             std::vector<int> bits(value.begin(), value.end());
-            Field(name, bits);
+            Field(name, bits, 0, 1);
             value.assign(bits.begin(), bits.end());
         } else {
             const size_t size = BeginArray(name, value.size());
@@ -122,6 +144,26 @@ template <class T> void FieldVisitor::Field(const char* name, T& value) {
         }
     } else {
         Value(name, value);
+    }
+}
+
+template <class T, class B> void FieldVisitor::Field(const char* name, T& value, B min, B max) {
+    if constexpr (std::is_enum_v<T>) {
+        static_assert(std::is_same_v<T, B>, "bound an enumeration by two of its own values");
+        int raw = static_cast<int>(value);
+        ValueIn(name, raw, {static_cast<int>(min), static_cast<int>(max)});
+        value = static_cast<T>(raw);
+    } else if constexpr (detail::IsVector<T>::value) {
+        const size_t size = BeginArray(name, value.size());
+        value.resize(size);
+        for (auto& element : value) Field(nullptr, element, min, max);
+        EndArray();
+    } else if constexpr (std::is_same_v<T, int>) {
+        ValueIn(name, value, {static_cast<int>(min), static_cast<int>(max)});
+    } else if constexpr (std::is_same_v<T, float>) {
+        ValueIn(name, value, {static_cast<float>(min), static_cast<float>(max)});
+    } else {
+        static_assert(std::is_same_v<T, int>, "only numbers, enumerations and arrays of them have bounds");
     }
 }
 

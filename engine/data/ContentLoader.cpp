@@ -50,7 +50,7 @@ public:
         if (node.contains("tag")) go->tag = String(node, "tag", path);
         if (node.contains("layer")) {
             const json& l = node["layer"];
-            if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+            if (!l.is_number_integer() || l.get<int64_t>() < 0 || l.get<int64_t>() > 31)
                 Fail(path, "", "layer", "expected a layer number 0..31");
             go->layer = l.get<int>();
         }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <sstream>
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
 #include "engine/data/Assets.h"
@@ -10,6 +12,17 @@
 namespace engine {
 
 using nlohmann::json;
+
+namespace {
+constexpr double kFloatMax = std::numeric_limits<float>::max();
+
+std::string NumberText(double x) {
+    if (std::floor(x) == x && std::abs(x) < 1e15) return std::to_string(static_cast<long long>(x));
+    std::ostringstream out;
+    out << x;
+    return out.str();
+}
+} // namespace
 
 JsonReader::JsonReader(const json& object, Context context, PathResolver resolver, std::vector<std::string> ignored)
     : context_(std::move(context)), resolver_(std::move(resolver)), ignored_(std::move(ignored)) {
@@ -57,32 +70,44 @@ void JsonReader::Value(const char* name, bool& v) {
     v = j->get<bool>();
 }
 
+double JsonReader::Number(const json& j, double min, double max) {
+    if (!j.is_number()) Fail("expected a number");
+    // Integers beyond a double's exact range still compare right against bounds that fit an int.
+    const double value = j.is_number_unsigned() ? static_cast<double>(j.get<uint64_t>())
+                         : j.is_number_integer() ? static_cast<double>(j.get<int64_t>())
+                                                 : j.get<double>();
+    if (!(value >= min && value <= max)) Fail("out of range: " + j.dump() + " is not in " + NumberText(min) + ".." + NumberText(max));
+    return value;
+}
+
+float JsonReader::Float(const json& j) { return static_cast<float>(Number(j, -kFloatMax, kFloatMax)); }
+
 void JsonReader::Value(const char* name, int& v) {
+    ValueIn(name, v, {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()});
+}
+
+void JsonReader::ValueIn(const char* name, int& v, Range<int> range) {
     const json* j = Lookup(name);
     if (!j) return;
-    if (j->is_number_integer()) {
-        const auto value = j->get<int64_t>();
-        if (value < INT32_MIN || value > INT32_MAX) Fail("integer out of range");
-        v = static_cast<int>(value);
-    } else if (j->is_number_float() && std::floor(j->get<double>()) == j->get<double>()) {
-        v = static_cast<int>(j->get<double>());
-    } else {
+    if (!j->is_number() || (j->is_number_float() && std::floor(j->get<double>()) != j->get<double>()))
         Fail("expected an integer");
-    }
+    v = static_cast<int>(Number(*j, range.min, range.max));
 }
 
 void JsonReader::Value(const char* name, float& v) {
+    ValueIn(name, v, {-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()});
+}
+
+void JsonReader::ValueIn(const char* name, float& v, Range<float> range) {
     const json* j = Lookup(name);
     if (!j) return;
-    if (!j->is_number()) Fail("expected a number");
-    v = j->get<float>();
+    v = static_cast<float>(Number(*j, range.min, range.max));
 }
 
 void JsonReader::Value(const char* name, double& v) {
     const json* j = Lookup(name);
     if (!j) return;
-    if (!j->is_number()) Fail("expected a number");
-    v = j->get<double>();
+    v = Number(*j, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
 }
 
 void JsonReader::Value(const char* name, std::string& v) {
@@ -98,7 +123,7 @@ template <int N> void JsonReader::ReadFloats(const char* name, float* out, const
     if (!j->is_array() || j->size() != N) Fail(std::string("expected ") + what);
     for (int i = 0; i < N; ++i) {
         if (!(*j)[i].is_number()) Fail(std::string("expected ") + what);
-        out[i] = (*j)[i].get<float>();
+        out[i] = Float((*j)[i]);
     }
 }
 
@@ -113,10 +138,9 @@ void JsonReader::Value(const char* name, glm::quat& v) {
         !std::all_of(j->begin(), j->end(), [](const json& e) { return e.is_number(); }))
         Fail("expected Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]");
     if (j->size() == 3) {
-        v = Mathf::Euler({(*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>()});
+        v = Mathf::Euler({Float((*j)[0]), Float((*j)[1]), Float((*j)[2])});
     } else {
-        v = Mathf::Normalize(glm::quat((*j)[3].get<float>(), (*j)[0].get<float>(), (*j)[1].get<float>(),
-                                       (*j)[2].get<float>()));
+        v = Mathf::Normalize(glm::quat(Float((*j)[3]), Float((*j)[0]), Float((*j)[1]), Float((*j)[2])));
     }
 }
 
@@ -135,8 +159,7 @@ void JsonReader::Value(const char* name, Color& v) {
     if (!j->is_array() || (j->size() != 3 && j->size() != 4) ||
         !std::all_of(j->begin(), j->end(), [](const json& e) { return e.is_number(); }))
         Fail("expected a colour [r, g, b, a] (0..1) or \"#RRGGBB\"");
-    v = Color((*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>(),
-              j->size() == 4 ? (*j)[3].get<float>() : 1.0f);
+    v = Color(Float((*j)[0]), Float((*j)[1]), Float((*j)[2]), j->size() == 4 ? Float((*j)[3]) : 1.0f);
 }
 
 void JsonReader::Value(const char* name, ObjectRef& v) {

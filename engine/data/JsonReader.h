@@ -37,6 +37,8 @@ public:
     void Value(const char* name, Color& v) override;
     void Value(const char* name, ObjectRef& v) override;
     void Value(const char* name, AssetRef& v) override;
+    void ValueIn(const char* name, int& v, Range<int> range) override;
+    void ValueIn(const char* name, float& v, Range<float> range) override;
     bool BeginRecord(const char* name) override;
     void EndRecord() override;
     size_t BeginArray(const char* name, size_t size) override;
@@ -51,6 +53,9 @@ private:
     };
     const nlohmann::json* Lookup(const char* name);
     [[noreturn]] void Fail(const std::string& problem) const;
+    // The value as a double held to [min, max]; anything else is a content error.
+    double Number(const nlohmann::json& j, double min, double max);
+    float Float(const nlohmann::json& j);
     void CheckUnused(const Frame& frame) const;
     template <int N> void ReadFloats(const char* name, float* out, const char* what);
 

@@ -10,7 +10,7 @@ void CapsuleCollider::Fields(FieldVisitor& v) {
     v.Field("center", center);
     v.Field("radius", radius);
     v.Field("height", height);
-    v.Field("direction", direction);
+    v.Field("direction", direction, 0, 2);
 }
 
 void CapsuleCollider::DescribeShape(ColliderSettings& s) const {

@@ -17,8 +17,8 @@ void Rigidbody::Fields(FieldVisitor& v) {
     v.Field("angularDrag", angularDrag);
     v.Field("useGravity", useGravity);
     v.Field("isKinematic", isKinematic);
-    v.Field("constraints", constraints);
-    v.Field("collisionDetectionMode", collisionDetectionMode);
+    v.Field("constraints", constraints, RigidbodyConstraints::None, RigidbodyConstraints::FreezeAll);
+    v.Field("collisionDetectionMode", collisionDetectionMode, CollisionDetectionMode::Discrete, CollisionDetectionMode::ContinuousSpeculative);
 }
 
 void Rigidbody::OnEnable() { PhysicsSystem::instance().Add(this); }

@@ -110,7 +110,7 @@ void Camera::Fields(FieldVisitor& v) {
     v.Field("farClipPlane", farClipPlane);
     v.Field("depth", depth);
     v.Field("cullingMask", cullingMask);
-    v.Field("clearFlags", clearFlags);
+    v.Field("clearFlags", clearFlags, CameraClearFlags::Skybox, CameraClearFlags::Nothing);
     v.Field("backgroundColor", backgroundColor);
     v.Field("orthographic", orthographic);
     v.Field("orthographicSize", orthographicSize);

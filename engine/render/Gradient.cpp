@@ -65,7 +65,7 @@ Color Gradient::Evaluate(float time) const {
 void Gradient::Fields(FieldVisitor& v) {
     v.Field("colorKeys", colorKeys);
     v.Field("alphaKeys", alphaKeys);
-    v.Field("mode", mode);
+    v.Field("mode", mode, GradientMode::Blend, GradientMode::Fixed);
     SortKeys(colorKeys);
     SortKeys(alphaKeys);
 }

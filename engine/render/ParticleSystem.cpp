@@ -18,6 +18,8 @@ namespace engine {
 namespace {
 
 constexpr glm::vec3 kGravity{0.0f, -9.81f, 0.0f}; // m/s²
+// Every particle is simulated and drawn each frame; a system past this costs more than it shows.
+constexpr int kMaxParticles = 10000;
 
 // Each system draws from its own sequence, so particles never disturb the game's random numbers.
 uint64_t NextSeed() {
@@ -29,13 +31,13 @@ uint64_t NextSeed() {
 
 void ParticleBurst::Fields(FieldVisitor& v) {
     v.Field("time", time);
-    v.Field("count", count);
-    v.Field("cycleCount", cycleCount);
+    v.Field("count", count, 0, kMaxParticles);
+    v.Field("cycleCount", cycleCount, 0, kMaxParticles);
     v.Field("repeatInterval", repeatInterval);
 }
 
 void ParticleShape::Fields(FieldVisitor& v) {
-    v.Field("shapeType", shapeType);
+    v.Field("shapeType", shapeType, ParticleSystemShapeType::Sphere, ParticleSystemShapeType::MeshRenderer);
     v.Field("radius", radius);
     v.Field("angle", angle);
     v.Field("boxSize", boxSize);
@@ -95,6 +97,7 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::Emit(int count) {
+    count = std::min(count, maxParticles - static_cast<int>(particles_.size()));
     for (int i = 0; i < count; ++i) EmitOne();
 }
 
@@ -287,9 +290,9 @@ void ParticleSystem::Fields(FieldVisitor& v) {
     v.Field("randomStartColor", randomStartColor);
     v.Field("startColor2", startColor2);
     v.Field("gravityModifier", gravityModifier);
-    v.Field("simulationSpace", simulationSpace);
-    v.Field("maxParticles", maxParticles);
-    v.Field("rateOverTime", rateOverTime);
+    v.Field("simulationSpace", simulationSpace, ParticleSystemSimulationSpace::Local, ParticleSystemSimulationSpace::World);
+    v.Field("maxParticles", maxParticles, 0, kMaxParticles);
+    v.Field("rateOverTime", rateOverTime, 0.0f, 1e5f);
     v.Field("bursts", bursts);
     v.Field("shape", shape);
     v.Field("sizeOverLifetimeEnabled", sizeOverLifetimeEnabled);

@@ -12,7 +12,7 @@ STEELWIND_COMPONENT(Canvas);
 
 void Canvas::Fields(FieldVisitor& v) {
     Component::Fields(v);
-    v.Field("uiScaleMode", uiScaleMode);
+    v.Field("uiScaleMode", uiScaleMode, CanvasScaleMode::ConstantPixelSize, CanvasScaleMode::ScaleWithScreenSize);
     v.Field("referenceResolution", referenceResolution);
     v.Field("matchWidthOrHeight", matchWidthOrHeight);
     v.Field("constantScaleFactor", constantScaleFactor);

@@ -10,8 +10,8 @@ STEELWIND_COMPONENT(ContentSizeFitter);
 
 void ContentSizeFitter::Fields(FieldVisitor& v) {
     Component::Fields(v);
-    v.Field("horizontalFit", horizontalFit);
-    v.Field("verticalFit", verticalFit);
+    v.Field("horizontalFit", horizontalFit, FitMode::Unconstrained, FitMode::PreferredSize);
+    v.Field("verticalFit", verticalFit, FitMode::Unconstrained, FitMode::PreferredSize);
 }
 
 void ContentSizeFitter::Awake() { RectTransform::AttachPart(this); }

@@ -18,10 +18,10 @@ void GridLayoutGroup::Fields(FieldVisitor& v) {
     LayoutGroup::Fields(v);
     v.Field("cellSize", cellSize);
     v.Field("spacing", spacing);
-    v.Field("startCorner", startCorner);
-    v.Field("startAxis", startAxis);
-    v.Field("constraint", constraint);
-    v.Field("constraintCount", constraintCount);
+    v.Field("startCorner", startCorner, Corner::UpperLeft, Corner::LowerRight);
+    v.Field("startAxis", startAxis, StartAxis::Horizontal, StartAxis::Vertical);
+    v.Field("constraint", constraint, Constraint::Flexible, Constraint::FixedRowCount);
+    v.Field("constraintCount", constraintCount, 1, 1000);
 }
 
 float GridLayoutGroup::Span(int axis, int cells) const {

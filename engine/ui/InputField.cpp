@@ -45,7 +45,7 @@ void InputField::Fields(FieldVisitor& v) {
     Selectable::Fields(v);
     v.Field("textComponent", textComponent);
     v.Field("placeholder", placeholder);
-    v.Field("characterLimit", characterLimit);
+    v.Field("characterLimit", characterLimit, 0, 10000);
     v.Field("text", text_);
 }
 

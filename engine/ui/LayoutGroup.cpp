@@ -9,7 +9,7 @@ namespace engine {
 void LayoutGroup::Fields(FieldVisitor& v) {
     Component::Fields(v);
     v.Field("padding", padding);
-    v.Field("childAlignment", childAlignment);
+    v.Field("childAlignment", childAlignment, TextAnchor::UpperLeft, TextAnchor::LowerRight);
 }
 
 void LayoutGroup::Awake() { RectTransform::AttachPart(this); }

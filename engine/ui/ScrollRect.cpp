@@ -41,7 +41,7 @@ void ScrollRect::Fields(FieldVisitor& v) {
     v.Field("viewport", viewport);
     v.Field("horizontal", horizontal);
     v.Field("vertical", vertical);
-    v.Field("movementType", movementType);
+    v.Field("movementType", movementType, MovementType::Unrestricted, MovementType::Clamped);
     v.Field("elasticity", elasticity);
     v.Field("inertia", inertia);
     v.Field("decelerationRate", decelerationRate);

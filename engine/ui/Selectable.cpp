@@ -26,7 +26,7 @@ void ColorBlock::Fields(FieldVisitor& v) {
 void Selectable::Fields(FieldVisitor& v) {
     Behaviour::Fields(v);
     v.Field("interactable", interactable);
-    v.Field("transition", transition);
+    v.Field("transition", transition, SelectableTransition::None, SelectableTransition::ColorTintAndScale);
     v.Field("targetGraphic", targetGraphic);
     v.Field("colors", colors);
     v.Field("pressedScale", pressedScale);

@@ -14,7 +14,7 @@ void Slider::Fields(FieldVisitor& v) {
     Selectable::Fields(v);
     v.Field("fillRect", fillRect);
     v.Field("handleRect", handleRect);
-    v.Field("direction", direction);
+    v.Field("direction", direction, Direction::LeftToRight, Direction::TopToBottom);
     v.Field("minValue", minValue);
     v.Field("maxValue", maxValue);
     v.Field("wholeNumbers", wholeNumbers);

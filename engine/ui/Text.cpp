@@ -16,6 +16,9 @@ STEELWIND_COMPONENT(Text);
 
 namespace {
 
+// Text is rasterised at its size on screen; a full-height title on a phone is well under this.
+constexpr int kMaxFontSize = 1000; // canvas units
+
 int ToPixels(float units, float scale) { return std::max(1, static_cast<int>(std::lround(units * scale))); }
 
 // Length of the UTF-8 sequence starting at text[i].
@@ -125,14 +128,14 @@ void Text::Fields(FieldVisitor& v) {
     Graphic::Fields(v);
     v.Field("text", text);
     v.Field("font", font);
-    v.Field("fontSize", fontSize);
-    v.Field("alignment", alignment);
+    v.Field("fontSize", fontSize, 1, kMaxFontSize);
+    v.Field("alignment", alignment, TextAnchor::UpperLeft, TextAnchor::LowerRight);
     v.Field("lineSpacing", lineSpacing);
-    v.Field("horizontalOverflow", horizontalOverflow);
-    v.Field("verticalOverflow", verticalOverflow);
+    v.Field("horizontalOverflow", horizontalOverflow, HorizontalWrapMode::Wrap, HorizontalWrapMode::Overflow);
+    v.Field("verticalOverflow", verticalOverflow, VerticalWrapMode::Truncate, VerticalWrapMode::Overflow);
     v.Field("resizeTextForBestFit", resizeTextForBestFit);
-    v.Field("resizeTextMinSize", resizeTextMinSize);
-    v.Field("resizeTextMaxSize", resizeTextMaxSize);
+    v.Field("resizeTextMinSize", resizeTextMinSize, 1, kMaxFontSize);
+    v.Field("resizeTextMaxSize", resizeTextMaxSize, 1, kMaxFontSize);
     v.Field("outlineWidth", outlineWidth);
     v.Field("outlineColor", outlineColor);
 }

@@ -34,9 +34,9 @@ float OriginDegrees(int origin) {
 void UIImage::Fields(FieldVisitor& v) {
     Graphic::Fields(v);
     v.Field("sprite", sprite);
-    v.Field("imageType", imageType);
-    v.Field("fillMethod", fillMethod);
-    v.Field("fillOrigin", fillOrigin);
+    v.Field("imageType", imageType, ImageType::Simple, ImageType::Filled);
+    v.Field("fillMethod", fillMethod, FillMethod::Horizontal, FillMethod::Radial360);
+    v.Field("fillOrigin", fillOrigin, 0, 3);
     v.Field("fillAmount", fillAmount);
     v.Field("fillClockwise", fillClockwise);
     v.Field("preserveAspect", preserveAspect);

@@ -23,8 +23,8 @@ float SmoothDampAngle(float current, float goal, float& velocity, float smoothTi
 
 void Follow::Fields(FieldVisitor& v) {
     Behaviour::Fields(v);
-    v.Field("positionMode", positionMode);
-    v.Field("rotationMode", rotationMode);
+    v.Field("positionMode", positionMode, PositionMode::worldMode, PositionMode::None);
+    v.Field("rotationMode", rotationMode, RotationMode::inheritMode, RotationMode::None);
     v.Field("positionOffset", positionOffset);
     v.Field("eulerOffset", eulerOffset);
     v.Field("targetPosition", targetPosition);

@@ -458,7 +458,7 @@ void EnemyMaterials::Fields(engine::FieldVisitor& v) {
 
 void Enemy::Fields(engine::FieldVisitor& v) {
     Player::Fields(v);
-    v.Field("enemyType", enemyType);
+    v.Field("enemyType", enemyType, EnemyType::classic, EnemyType::big);
     v.Field("mesh", mesh);
     v.Field("bodyRenderers", bodyRenderers);
     v.Field("face", face);
@@ -473,6 +473,6 @@ void Enemy::Fields(engine::FieldVisitor& v) {
     v.Field("ragdollMovement", ragdollMovement);
     v.Field("aiScript", aiScript);
     v.Field("HP", HP);
-    v.Field("drag", drag);
+    v.Field("drag", drag, 0, 1000);
     v.Field("failEnemy", failEnemy);
 }

@@ -238,7 +238,7 @@ void RagdollMovement::Fields(engine::FieldVisitor& v) {
     v.Field("leftLeg", leftLeg);
     v.Field("rightUpLeg", rightUpLeg);
     v.Field("rightLeg", rightLeg);
-    v.Field("activeHand", activeHand);
+    v.Field("activeHand", activeHand, ActiveHand::Right, ActiveHand::Left);
     v.Field("minAngleSpine", minAngleSpine);
     v.Field("maxAngleSpine", maxAngleSpine);
     v.Field("legParts", legParts);

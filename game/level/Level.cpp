@@ -230,5 +230,5 @@ engine::Routine Level::MoveHostages() {
 
 void Level::Fields(engine::FieldVisitor& v) {
     Behaviour::Fields(v);
-    v.Field("stageType", stageType);
+    v.Field("stageType", stageType, StageType::DefaultStage, StageType::BossStage);
 }

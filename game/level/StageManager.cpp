@@ -13,12 +13,12 @@ STEELWIND_COMPONENT(StageManager);
 using engine::Log;
 
 void StageManager::StageData::Fields(engine::FieldVisitor& v) {
-    v.Field("stageNumber", stageNumber);
+    v.Field("stageNumber", stageNumber, 0, 1000000);
     v.Field("path", path);
 }
 
 void StageManager::StagesPackData::Fields(engine::FieldVisitor& v) {
-    v.Field("locationType", locationType);
+    v.Field("locationType", locationType, LocationType::Classic, LocationType::Castle);
     v.Field("background", background);
     v.Field("stageData", stageData);
 }
@@ -125,7 +125,7 @@ std::string StageManager::ResourceName(const std::string& path) {
 
 void StageManager::Fields(engine::FieldVisitor& v) {
     Behaviour::Fields(v);
-    v.Field("outType", outType);
+    v.Field("outType", outType, OutType::Mix, OutType::Repeat);
     v.Field("stagesPacks", stagesPacks);
     v.Field("backgrounds", backgrounds);
 }

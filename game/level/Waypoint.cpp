@@ -42,7 +42,7 @@ void Waypoint::RemoveFromWaypoint(engine::Collider* col) {
 
 void Waypoint::Fields(engine::FieldVisitor& v) {
     Behaviour::Fields(v);
-    v.Field("waypointType", type);   // "type" names the component in data
+    v.Field("waypointType", type, Type::Default, Type::Enemy);   // "type" names the component in data
     v.Field("isJump", isJump);
     v.Field("jumpPower", jumpPower);
     v.Field("delayJump", delayJump);

@@ -62,6 +62,6 @@ void UILeaguesProgress::InitializeUI(int currentLevel) {
 
 void UILeaguesProgress::Fields(engine::FieldVisitor& v) {
     Behaviour::Fields(v);
-    v.Field("stagesInLeague", stagesInLeague);
+    v.Field("stagesInLeague", stagesInLeague, 1, 10000);
     v.Field("stageSkins", stageSkins);
 }

@@ -6,5 +6,5 @@ STEELWIND_COMPONENT(BossPoints);
 
 void BossPoints::Fields(engine::FieldVisitor& v) {
     Behaviour::Fields(v);
-    v.Field("dronesToSpawn", dronesToSpawn);
+    v.Field("dronesToSpawn", dronesToSpawn, 0, 100);
 }

@@ -54,7 +54,7 @@ void HostagePreset::Fields(FieldVisitor& v) {
 void BackgroundPreset::Fields(FieldVisitor& v) { v.Field("disableWater", disableWater); }
 
 void LocationPreset::Fields(FieldVisitor& v) {
-    v.Field("locationType", locationType);
+    v.Field("locationType", locationType, LocationType::Classic, LocationType::Castle);
     v.Field("enemyPreset", enemyPreset);
     v.Field("hostagePreset", hostagePreset);
     v.Field("stageStyle", stageStyle);

@@ -16,7 +16,7 @@ namespace {
 } // namespace
 
 void Booster::Fields(FieldVisitor& v) {
-    v.Field("weaponMode", weaponMode);
+    v.Field("weaponMode", weaponMode, WeaponMode::default_throw, WeaponMode::boss_kill_cutscene);
     v.Field("animationAttackSpeed", animationAttackSpeed);
     v.Field("animationRunSpeed", animationRunSpeed);
     v.Field("weaponPosition", weaponPosition);

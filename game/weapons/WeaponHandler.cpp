@@ -56,7 +56,7 @@ void WeaponHandler::Fields(FieldVisitor& v) {
     v.Field("defaultHands", defaultHands);
     v.Field("shellHolder", shellHolder);
     v.Field("shellPrefab", shellPrefab);
-    v.Field("currentWeaponMode", currentWeaponMode);
+    v.Field("currentWeaponMode", currentWeaponMode, WeaponMode::default_throw, WeaponMode::boss_kill_cutscene);
     v.Field("canThrow", canThrow);
 }
 

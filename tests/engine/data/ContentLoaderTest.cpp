@@ -21,7 +21,7 @@ struct Point {
     Mode mode = Mode::Walk;
     void Fields(FieldVisitor& v) {
         v.Field("offset", offset);
-        v.Field("mode", mode);
+        v.Field("mode", mode, Mode::Walk, Mode::Jump);
     }
 };
 
@@ -36,7 +36,7 @@ public:
     std::vector<Point> points;
     Asset<Template> spawn;
     void Fields(FieldVisitor& v) override {
-        v.Field("count", count);
+        v.Field("count", count, 0, 100);
         v.Field("speed", speed);
         v.Field("label", label);
         v.Field("tint", tint);
@@ -171,7 +171,23 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"missing path", R"({"name": "A", "components": [{"type": "Probe", "target": "Ghost"}]})", "A", "Probe", "target"},
         BrokenCase{"missing template", R"({"name": "A", "components": [{"type": "Probe", "spawn": "Things/Ghost"}]})",
                    "A", "Probe", "spawn"},
-        BrokenCase{"bad layer", R"({"name": "A", "layer": 40})", "A", "", "layer"}));
+        BrokenCase{"bad layer", R"({"name": "A", "layer": 40})", "A", "", "layer"},
+        BrokenCase{"layer past 32 bits", R"({"name": "A", "layer": 4294967297})", "A", "", "layer"},
+        BrokenCase{"count above its bound", R"({"name": "A", "components": [{"type": "Probe", "count": 2147483647}]})",
+                   "A", "Probe", "count"},
+        BrokenCase{"negative count", R"({"name": "A", "components": [{"type": "Probe", "count": -1}]})", "A", "Probe", "count"},
+        BrokenCase{"integer past 32 bits", R"({"name": "A", "components": [{"type": "Probe", "count": 4294967297}]})",
+                   "A", "Probe", "count"},
+        BrokenCase{"huge float as an integer", R"({"name": "A", "components": [{"type": "Probe", "count": 1e300}]})",
+                   "A", "Probe", "count"},
+        BrokenCase{"float beyond a float", R"({"name": "A", "components": [{"type": "Probe", "speed": 1e300}]})",
+                   "A", "Probe", "speed"},
+        BrokenCase{"vector beyond a float", R"({"name": "A", "components": [{"type": "Probe", "points": [{"offset": [0, 1e39, 0]}]}]})",
+                   "A", "Probe", "points[0].offset"},
+        BrokenCase{"enumeration past its last value", R"({"name": "A", "components": [{"type": "Probe", "points": [{"mode": 7}]}]})",
+                   "A", "Probe", "points[0].mode"},
+        BrokenCase{"negative enumeration", R"({"name": "A", "components": [{"type": "Probe", "points": [{"mode": -1}]}]})",
+                   "A", "Probe", "points[0].mode"}));
 
 TEST_F(ContentLoaderTest, ScenesLoadByIndexAndAsyncActivationWaits) {
     Write("scenes/Boot.json", R"({"objects": [{"name": "Splash"}]})");
