@@ -24,6 +24,8 @@ void Backends::Open() {
     services.headless = options_.headless;
     services.offline = options_.offline;
     services.dataDir = options_.dataDir;
+    services.ads.mode = options_.adsMode;
+    services.ads.consentDialogApplies = options_.consentRegion;
     Services::Install(services);
     AudioServer::Initialize(options_.headless ? AudioOutput::Silent : AudioOutput::Device);
     if (options_.headless) {

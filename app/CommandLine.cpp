@@ -29,7 +29,8 @@ std::filesystem::path DefaultDataDir() {
 const char* CommandLine::Usage() {
     return "usage: steelwind [--data-dir DIR] [--content DIR] [--headless] [--autoplay[=idle]] [--levels N]\n"
            "                 [--frames N] [--level N] [--fixed-dt SECONDS] [--seed N] [--screenshot FILE.png]\n"
-           "                 [--size WxH] [--offline] [--log-level debug|info|warning|error|off]\n"
+           "                 [--size WxH] [--ads watch|skip|nofill|off] [--consent-region] [--offline]\n"
+           "                 [--log-level debug|info|warning|error|off]\n"
            "                 [--help] [--version]\n";
 }
 
@@ -57,6 +58,15 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
         else if (arg == "--version") out.version = true;
         else if (arg == "--headless") out.headless = true;
         else if (arg == "--offline") out.offline = true;
+        else if (arg == "--consent-region") out.consentRegion = true;
+        else if (arg == "--ads") {
+            if (!next(v)) return needs("watch, skip, nofill or off");
+            if (v == "watch") out.adsMode = engine::SimulatedAdMode::Watch;
+            else if (v == "skip") out.adsMode = engine::SimulatedAdMode::Skip;
+            else if (v == "nofill") out.adsMode = engine::SimulatedAdMode::NoFill;
+            else if (v == "off") out.adsOff = true;
+            else return needs("watch, skip, nofill or off");
+        }
         else if (arg == "--autoplay") {
             out.autoplay = true;
             if (hasValue) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "engine/core/Log.h"
+#include "engine/services/SimulatedAdService.h"
 
 // What the command line asks of the program (see the README for each flag).
 struct CommandLine {
@@ -20,6 +21,9 @@ struct CommandLine {
     std::filesystem::path screenshot;          // PNG of the last frame, written at exit
     int width = 540, height = 960;             // window size, px
     bool offline = false;
+    engine::SimulatedAdMode adsMode = engine::SimulatedAdMode::Watch;   // --ads watch|skip|nofill
+    bool adsOff = false;                       // --ads off: the game shows no ads
+    bool consentRegion = false;                // the ad service says consent applies
     engine::LogLevel logLevel = engine::LogLevel::Warning;
     bool help = false;
     bool version = false;

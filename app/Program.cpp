@@ -11,6 +11,7 @@
 #include "engine/data/Assets.h"
 #include "engine/data/ContentLoader.h"
 #include "engine/store/Prefs.h"
+#include "game/services/ADManager.h"
 #include "game/session/User.h"
 #include "game/ui/Autoplay.h"
 
@@ -38,7 +39,7 @@ void Program::Start() {
     Application::persistentDataPath = options_.dataDir;
     Application::isHeadless = options_.headless;
     Application::quitAfterLevels = options_.levels;
-    if (options_.offline) Application::internetReachability = NetworkReachability::NotReachable;
+    ADManager::adsSwitchedOff = options_.adsOff;
     User::startLevelOverride = options_.level;
     Autoplay::mode = !options_.autoplay ? Autoplay::Mode::Off
                      : options_.autoplayIdle ? Autoplay::Mode::Idle
@@ -50,7 +51,7 @@ void Program::Start() {
         throw std::runtime_error("no content folder at " + options_.contentDir.string());
     Assets::SetContentRoot(options_.contentDir);
     ContentLoader::Install();
-    SceneManager::LoadSceneNow(SceneManager::BuildIndexOf("Game"));
+    SceneManager::LoadSceneNow(SceneManager::BuildIndexOf("Boot"));
     lastFrame_ = std::chrono::steady_clock::now();
 }
 

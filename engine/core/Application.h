@@ -4,8 +4,6 @@
 
 namespace engine {
 
-enum class NetworkReachability : uint8_t { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
-
 // What the game may know of the running program: where it writes, whether it is drawn, when it
 // should stop. Set once by app/ at start.
 struct Application {
@@ -13,7 +11,6 @@ struct Application {
     static inline std::string version = STEELWIND_VERSION;
     static inline int targetFrameRate = 60;                   // frames per second the loop aims at
     static inline bool isHeadless = false;                    // nothing is drawn or heard
-    static inline NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     static inline int quitAfterLevels = 0;                    // 0: never; else quit once this many levels ended
     static inline int levelsEnded = 0;
 

@@ -66,9 +66,9 @@ public:
     virtual void DestroyBanner(std::string_view unitId) = 0;
     virtual bool IsBannerShowing(std::string_view unitId) const = 0;
 
-    // Once per frame (unscaled: it runs while the game is paused): advances the service and
-    // raises the events that are due.
-    virtual void Update() = 0;
+    // Once per frame with the frame's unscaled time, s (it runs while the game is paused):
+    // advances the service and raises the events that are due.
+    virtual void Update(float unscaledDeltaTime) = 0;
 
     Event<const AdSdkConfiguration&> onInitialized;
     FullscreenAdEvents interstitial;

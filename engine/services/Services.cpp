@@ -32,6 +32,7 @@ void Services::Install(const ServicesConfig& config) {
     Backends& b = backends();
     SimulatedAdSettings ads = config.ads;
     if (!config.dataDir.empty()) ads.consentFile = config.dataDir / "ads_consent";
+    if (config.offline) ads.mode = SimulatedAdMode::NoFill;   // without a network no ad loads
     b.ads = std::make_unique<SimulatedAdService>(ads);
     if (!config.dataDir.empty()) b.analytics = std::make_unique<JsonlAnalytics>(config.dataDir / "analytics.jsonl");
     if (config.headless) {
@@ -67,7 +68,7 @@ void Services::SetVibrator(std::unique_ptr<Vibrator> service) {
 }
 
 void Services::Update() {
-    backends().ads->Update();
+    backends().ads->Update(Time::unscaledDeltaTime);
     backends().vibrator->Update(Time::unscaledDeltaTime);
 }
 

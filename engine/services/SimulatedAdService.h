@@ -2,26 +2,54 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
+#include "engine/core/Handle.h"
 #include "engine/services/AdService.h"
 
 namespace engine {
 
-// How the simulated service behaves. Times are in frames, which run while the game is paused.
-struct SimulatedAdSettings {
-    int initFrames = 10;              // from Initialize to onInitialized
-    int loadFrames = 30;              // from a load request to loaded (or load failed)
-    int showFrames = 120;             // a full-screen ad stays this long, then closes by itself
-    int bannerRefreshFrames = 1800;   // a created banner reports a freshly loaded ad this often
-    int failingLoads = 0;             // the next this-many loads fail (to exercise retries)
-    bool consentDialogApplies = false;
-    bool watchToEnd = true;           // rewarded ads are watched to the end and grant their reward
-    std::filesystem::path consentFile; // keeps the consent between launches; empty: memory only
+class TestAdScreen;
+
+// What the simulated viewer does with the ads it is shown (--ads).
+enum class SimulatedAdMode : uint8_t {
+    Watch = 0,   // ads load; rewarded ads are watched to the end
+    Skip = 1,    // ads load; rewarded ads are closed before their reward
+    NoFill = 2,  // no ad ever loads
 };
 
-// The desktop and headless ad service: no network, no pictures, the same life as a real one.
-// Every ad loads after a short wait; a shown ad "plays" for a number of frames and closes; a
-// rewarded ad watched to the end grants its reward first. Tests steer it with Click and Close.
+// How the simulated service behaves. Times are s of unscaled time, which runs while the game is paused.
+struct SimulatedAdSettings {
+    SimulatedAdMode mode = SimulatedAdMode::Watch;
+    float initSeconds = 0.3f;            // from Initialize to onInitialized
+    float loadSeconds = 1.0f;            // from a load request to loaded (or load failed)
+    float interstitialSeconds = 5.0f;    // an interstitial plays this long before it can be closed
+    float rewardedSeconds = 10.0f;       // a rewarded ad is earned after this long, then it can be closed
+    float skipSeconds = 2.0f;            // Skip: the viewer closes a rewarded ad this long in
+    float bannerRefreshSeconds = 10.0f;  // a created banner reports a freshly loaded ad this often
+    int failingLoads = 0;                // the next this-many loads fail (to exercise retries)
+    bool consentDialogApplies = false;   // the user's region asks for consent (--consent-region)
+    std::filesystem::path consentFile;   // keeps the consent between launches; empty: memory only
+};
+
+// The full-screen ad on screen, as the test ad screen shows it.
+struct SimulatedAd {
+    AdFormat format = AdFormat::Interstitial;
+    std::string unitId;
+    std::string placement;
+    float elapsed = 0.0f;    // s on screen
+    float length = 0.0f;     // s until it can be closed (and, rewarded, until it is earned)
+    bool earned = false;     // a rewarded ad was watched to its end
+    bool closable() const { return elapsed >= length; }
+    float remaining() const { return length > elapsed ? length - elapsed : 0.0f; }
+};
+
+// The desktop and headless ad service: no network, the same life as a real one. Every ad loads
+// after a short wait (or never, with NoFill); a shown ad plays on a test ad screen over the game
+// (headless: the same objects, not drawn), which offers a close control once the ad may be closed
+// and an area that clicks it; a rewarded ad earned to its end grants its reward when it is closed.
+// The banner is a strip at the bottom of that screen. Tests steer it with Click and Close, a player
+// and the autoplay through the screen's controls.
 class SimulatedAdService final : public AdService {
 public:
     explicit SimulatedAdService(SimulatedAdSettings settings = {});
@@ -43,14 +71,15 @@ public:
     void DestroyBanner(std::string_view unitId) override;
     bool IsBannerShowing(std::string_view unitId) const override;
 
-    void Update() override;
+    void Update(float unscaledDeltaTime) override;
 
     SimulatedAdSettings& settings() { return settings_; }
-    // The full-screen ad on screen: its unit id, or empty.
-    const std::string& showingUnit() const { return showing_.second; }
+    // The full-screen ad on screen, if any.
+    const std::optional<SimulatedAd>& shown() const { return shown_; }
     // The user taps the ad on screen (raised at the next Update).
     void Click();
-    // The user closes the ad on screen now, before its end: a rewarded ad grants nothing.
+    // The user closes the ad on screen at the next Update, also before it may be closed: a rewarded
+    // ad not yet earned grants nothing.
     void Close();
 
 private:
@@ -58,28 +87,33 @@ private:
     using UnitKey = std::pair<AdFormat, std::string>;
     struct Unit {
         UnitState state = UnitState::Idle;
-        int countdown = 0;
-        bool closing = false;      // the user closed it: ends at the next Update
+        float countdown = 0.0f;   // s until the load ends
     };
     struct Banner {
         BannerPosition position = BannerPosition::BottomCenter;
         Color background = Color::Black();
         bool visible = false;
-        int countdown = 0;
+        float countdown = 0.0f;   // s until it reports its next ad
     };
 
     void Later(std::function<void()> event) { due_.push_back(std::move(event)); }
-    void Finish(const UnitKey& key, Unit& unit, bool watched);
-    void AdvanceUnit(const UnitKey& key, Unit& unit);
+    void AdvanceUnit(const UnitKey& key, Unit& unit, float dt);
+    void AdvanceShown(float dt);
+    void AdvanceBanners(float dt);
+    void Finish();
+    void SyncScreen();
+    const Banner* VisibleBanner() const;
 
     SimulatedAdSettings settings_;
     bool initialized_ = false;
-    int initCountdown_ = -1;   // frames until initialisation completes; -1 when not started
+    float initCountdown_ = -1.0f;   // s until initialisation completes; negative when not started
     bool consent_ = false;
     std::map<UnitKey, Unit> units_;
     std::map<std::string, Banner, std::less<>> banners_;
-    UnitKey showing_;          // the ad on screen; empty id when none
-    std::vector<std::function<void()>> due_; // events raised at the next Update
+    std::optional<SimulatedAd> shown_;
+    bool closing_ = false;          // the user closed the ad on screen
+    std::vector<std::function<void()>> due_;   // events raised at the next Update
+    Handle<TestAdScreen> screen_;   // made when there is first something to show
 };
 
 } // namespace engine

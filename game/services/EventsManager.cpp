@@ -46,6 +46,57 @@ void EventsManager::SendEvent_LevelFinish(int level, const std::string& levelNam
     Send("level_finish", "Level Finish", parametrs, true);
 }
 
+void EventsManager::SendEvent_unlockSkin(const std::string& skinType, const std::string& skinName,
+                                         const std::string& skinRarity, const std::string& unlockType) {
+    Send("skin_unlock", "unlock skin event",
+         {{"skin_type", skinType}, {"skin_name", skinName}, {"skin_rarity", skinRarity}, {"unlock_type", unlockType}},
+         false);
+}
+
+void EventsManager::SendEvent_rateUs(const std::string& showReason, int rateResult) {
+    Send("rate_us", "Rate us event", {{"show_reason", showReason}, {"rate_result", rateResult}}, false);
+}
+
+void EventsManager::SendEvent_ads(SendEventType event_type, SendEventADType ad_type, const std::string& ad_placement,
+                                  const std::string& result) {
+    const bool connection =
+        engine::Services::platform().internetReachability() != engine::NetworkReachability::NotReachable;
+    const char* name = EventName(event_type);
+    Send(name, name,
+         {{"ad_type", ADTypeName(ad_type)}, {"placement", ad_placement}, {"result", result}, {"connection", connection}},
+         false);
+}
+
+void EventsManager::SendEvent_gift(const std::string& giftType, const std::string& reward, int level) {
+    engine::Log::Info("Events sended:giftOpened & {} & {}", giftType, reward);
+    Send("gift_opened", "gift event", {{"gift_type", giftType}, {"reward", reward}, {"level", level}}, false);
+}
+
+void EventsManager::SendEvent_unlockUpgrade(const std::string& upgradeName, int upgradeLevel,
+                                            const std::string& unlockType) {
+    engine::Log::Info("Events sended:unlockSkin & {} & {} & {}", upgradeName, upgradeLevel, unlockType);
+    Send("upgrade_unlock", "Unlock upgrade event",
+         {{"upgrade_name", upgradeName}, {"upgrade_level", upgradeLevel}, {"unlock_type", unlockType}}, false);
+}
+
+const char* EventsManager::EventName(SendEventType type) {
+    switch (type) {
+        case SendEventType::video_ads_available: return "video_ads_available";
+        case SendEventType::video_ads_started: return "video_ads_started";
+        case SendEventType::video_ads_watch: return "video_ads_watch";
+    }
+    return "video_ads_watch";
+}
+
+const char* EventsManager::ADTypeName(SendEventADType type) {
+    switch (type) {
+        case SendEventADType::interstitial: return "interstitial";
+        case SendEventADType::rewarded: return "rewarded";
+        case SendEventADType::banner: return "banner";
+    }
+    return "interstitial";
+}
+
 AnalyticsParams EventsManager::RemoveSpaceAndUppers(const AnalyticsParams& parametrs) {
     AnalyticsParams normalised;
     normalised.reserve(parametrs.size());

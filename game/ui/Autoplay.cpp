@@ -12,6 +12,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/services/TestAdScreen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -20,6 +21,7 @@
 #include "game/character/UserInput.h"
 #include "game/enemies/Enemy.h"
 #include "game/level/Level.h"
+#include "game/session/Loading.h"
 #include "game/session/User.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIScreen.h"
@@ -186,6 +188,15 @@ void Autoplay::Step() {
 void Autoplay::Reset() { state = State{}; }
 
 std::optional<glm::vec2> Autoplay::ButtonToPress() {
+    // An ad over the game is waited out, then closed.
+    if (const TestAdScreen* ad = FindObjectOfType<TestAdScreen>(); ad && ad->adOnScreen()) {
+        if (IsReady(ad->closeButton.get())) return CentreOf(*ad->closeButton);
+        return std::nullopt;
+    }
+    if (const Loading* boot = FindObjectOfType<Loading>(); boot && boot->waitForGdpr) {
+        if (IsReady(boot->agreeButton.get())) return CentreOf(*boot->agreeButton);
+        return std::nullopt;
+    }
     const UIManager* ui = UIManager::instance.get();
     if (!ui || ui->blackFadeAlpha() > kFadedOut) return std::nullopt;
     if (ui->startMenu && ui->startMenu->gameObject()->activeInHierarchy()) {

@@ -8,8 +8,9 @@ class Button;
 }
 
 // The built-in player of `--autoplay`. It plays only through the scripted pointer at screen points,
-// as a person would: it taps the start menu, presses the main button of whatever screen is open
-// once it has faded in, and throws at the nearest living enemy it can see, head first. It reads the
+// as a person would: it accepts the consent panel, closes ads once they may be closed, taps the start
+// menu, presses the main button of whatever screen is open (the revive offer's included) once it
+// has faded in, and throws at the nearest living enemy it can see, head first. It reads the
 // scene only to decide where to tap. A tap that changed nothing is simply tried again later.
 // It runs in the frame's input phase, just before the pointer is read.
 class Autoplay {
@@ -33,8 +34,9 @@ public:
     // Forgets the pointer and what was aimed at.
     static void Reset();
 
-    // Where a person would tap to go on: the start menu's control or the main button of the
-    // topmost open screen, once it is ready (faded in, interactable, popped in, not covered).
+    // Where a person would tap to go on: the close control of an ad once it shows, the consent
+    // panel's accept control, the start menu's control or the main button of the topmost open
+    // screen, once it is ready (faded in, interactable, popped in, not covered).
     static std::optional<glm::vec2> ButtonToPress();
     // Where to tap to throw at an enemy: the nearest living one whose head (or, after misses, body)
     // a tap there would hit with nothing in the knife's way; after long without a kill, also one

@@ -6,6 +6,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 #include "game/level/Level.h"
+#include "game/services/ADManager.h"
 #include "game/services/AudioHandler.h"
 #include "game/services/Taptic.h"
 #include "game/session/User.h"
@@ -75,6 +76,7 @@ void UIFinish::FinishMenu() {
         canvas->alpha = 0.0f;
         FadeGroup(canvas.get(), 1.0f, openFadeTime);
     }
+    ADManager::ShowInterstitialAd("finish_screen");
     if (manager() && manager()->gameModule) manager()->gameModule->Hide();
     const bool boss = BossStage();
     const int level = User::instance ? User::instance->currentStage : 0;
@@ -136,6 +138,7 @@ void UIFinish::FailMenu(bool instant) {
 }
 
 void UIFinish::FailNext() {
+    ADManager::ShowInterstitialAd("fail_screen");
     if (canvas) canvas->interactable = false;
     FadeButton(loseButton.get());
     if (manager()) manager()->Restart(kFailRestartDelay);

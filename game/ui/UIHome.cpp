@@ -1,6 +1,7 @@
 #include "game/ui/UIHome.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/services/ADManager.h"
 #include "game/session/User.h"
 #include "game/ui/UIManager.h"
 
@@ -22,12 +23,12 @@ void UIHome::Awake() {
     };
 }
 
-// The scene holds no ad scheduler yet, so no advertisement ever plays over a run.
 void UIHome::InitializeHomeScreen() {
     if (!User::instance) return;
     Handle<UIHome> self(this);
     User::instance->onApplicationPaused += [self](bool paused) {
-        if (self && paused && User::instance && User::instance->gameIsRunning) self->Show();
+        const bool adPlaying = ADManager::instance && ADManager::instance->isADPlaying;
+        if (self && paused && !adPlaying && User::instance && User::instance->gameIsRunning) self->Show();
     };
 }
 

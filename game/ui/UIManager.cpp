@@ -13,6 +13,7 @@
 #include "game/ui/UIFinish.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIHome.h"
+#include "game/ui/UIReviveScreen.h"
 #include "game/ui/UIScreen.h"
 
 using namespace engine;
@@ -189,17 +190,19 @@ void UIManager::FailMenu(bool instant) {
     if (finishModule) finishModule->FailMenu(instant);
 }
 
-// Until the revive screen is in the game, an offer is always refused, as when no revive is
-// possible: the level is lost at once and the failure callbacks run.
 void UIManager::SetReviveFailedCallback(std::function<void()> onReviveFailed) {
-    if (onReviveFailed) reviveFailed_.push_back(std::move(onReviveFailed));
-    else reviveFailed_.clear();
+    if (!reviveScreen) return;
+    if (onReviveFailed) reviveScreen->onReviveFailed.push_back(std::move(onReviveFailed));
+    else reviveScreen->onReviveFailed.clear();
 }
 
+// Without a revive screen the level is lost at once, as when no revive is possible.
 void UIManager::ShowReviveScreen() {
-    if (User::instance) User::instance->Fail(false);
-    for (const auto& callback : reviveFailed_) callback();
+    if (reviveScreen) reviveScreen->ShowReviveScreen();
+    else if (User::instance) User::instance->Fail(false);
 }
+
+int UIManager::revivesCount() const { return reviveScreen ? reviveScreen->revivesCount : 0; }
 
 void UIManager::Fields(FieldVisitor& v) {
     Behaviour::Fields(v);
@@ -220,5 +223,6 @@ void UIManager::Fields(FieldVisitor& v) {
     v.Field("gameModule", gameModule);
     v.Field("finishModule", finishModule);
     v.Field("homeScreen", homeScreen);
+    v.Field("reviveScreen", reviveScreen);
     v.Field("debugModule", debugModule);
 }

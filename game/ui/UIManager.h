@@ -16,6 +16,7 @@ class Follow;
 class UIFinish;
 class UIGame;
 class UIHome;
+class UIReviveScreen;
 
 // The root of the game's user interface, one per scene: the start menu with the player's name, the
 // currency labels, the black full-screen fade of scene changes, the countdown, and the screens
@@ -42,6 +43,7 @@ public:
     engine::Handle<UIGame> gameModule;                  // in-play HUD
     engine::Handle<UIFinish> finishModule;              // finish and fail panels
     engine::Handle<UIHome> homeScreen;                  // pause menu
+    engine::Handle<UIReviveScreen> reviveScreen;        // the revive offer
     engine::Handle<engine::GameObject> debugModule;     // developer panel; hidden when a run starts
 
     static constexpr float blackFadeTime = 0.2f;   // s of unscaled time of the restart and start fades
@@ -86,6 +88,7 @@ public:
     void FailMenu(bool instant) override;
     void SetReviveFailedCallback(std::function<void()> onReviveFailed) override;
     void ShowReviveScreen() override;
+    int revivesCount() const override;
     void SetCameraBlackFade(float alpha) override;
 
     void Fields(engine::FieldVisitor& v) override;
@@ -95,5 +98,4 @@ private:
 
     int tempCoinsCount = 0;   // the value the coin label shows or counts towards
     int tempRubyCount = 0;
-    std::vector<std::function<void()>> reviveFailed_;   // the level's failure callbacks of the revive offer
 };

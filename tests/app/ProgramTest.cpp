@@ -63,7 +63,7 @@ TEST_F(ProgramTest, HeadlessRunCreatesTheStore) {
 
 TEST_F(ProgramTest, BadArgumentsExitWithTwo) {
     for (const char* args : {"--bogus", "--frames", "--frames -3", "--fixed-dt zero", "--size 10", "--autoplay=fast",
-                             "--level 0", "--log-level loud"}) {
+                             "--level 0", "--log-level loud", "--ads loud"}) {
         const ProgramRun run = RunSteelwind(std::string(args) + " --headless --data-dir " + Data());
         EXPECT_EQ(run.status, 2) << args << ": " << run.output;
         EXPECT_NE(run.output.find("usage:"), std::string::npos) << args;
@@ -77,7 +77,7 @@ TEST_F(ProgramTest, CutOffSceneExitsWithTwoNamingTheFile) {
     const fs::path scene = content / "scenes" / "Game.json";
     const auto size = fs::file_size(scene);
     fs::resize_file(scene, size / 2);
-    const ProgramRun run = RunSteelwind("--headless --frames 10 --content " + ShellQuote(content.string()) + " --data-dir " + Data());
+    const ProgramRun run = RunSteelwind("--headless --frames 60 --fixed-dt 0.02 --content " + ShellQuote(content.string()) + " --data-dir " + Data());
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_NE(run.output.find("Game.json"), std::string::npos) << run.output;
 }
@@ -88,7 +88,7 @@ TEST_F(ProgramTest, BrokenStageTemplatesExitWithTwoNamingFileAndField) {
     std::ifstream in(stage);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
-    const std::string args = "--headless --frames 10 --fixed-dt 0.02 --content " + ShellQuote(content.string()) + " --data-dir " + Data();
+    const std::string args = "--headless --frames 250 --fixed-dt 0.02 --content " + ShellQuote(content.string()) + " --data-dir " + Data();
 
     std::ofstream(stage, std::ios::trunc) << text.substr(0, text.size() / 3);
     ProgramRun run = RunSteelwind(args);
@@ -114,14 +114,14 @@ TEST_F(ProgramTest, CorruptSaveIsKeptAsideAndTheGameStartsFresh) {
         std::ofstream junk(db, std::ios::binary);
         for (int i = 0; i < 8192; ++i) junk.put(static_cast<char>(rng()));
     }
-    ProgramRun run = RunSteelwind("--headless --frames 30 --fixed-dt 0.02 --data-dir " + Data());
+    ProgramRun run = RunSteelwind("--headless --frames 250 --fixed-dt 0.02 --data-dir " + Data());
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(fs::exists(dir / "data" / "progress.db.corrupt-1"));
     EXPECT_EQ(fs::file_size(dir / "data" / "progress.db.corrupt-1"), 8192u);
 
     ASSERT_TRUE(fs::exists(db));
     fs::resize_file(db, fs::file_size(db) / 2);
-    run = RunSteelwind("--headless --frames 30 --fixed-dt 0.02 --data-dir " + Data());
+    run = RunSteelwind("--headless --frames 250 --fixed-dt 0.02 --data-dir " + Data());
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(fs::exists(dir / "data" / "progress.db.corrupt-2")) << run.output;
     EXPECT_EQ(StoredRows(db).at("moneys"), std::make_pair(std::string("int"), std::string("50")));
@@ -142,7 +142,7 @@ TEST_F(ProgramTest, ProgressOfTheWrongKindReadsAsItsDefault) {
         ASSERT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(h);
     }
-    const ProgramRun run = RunSteelwind("--headless --frames 120 --fixed-dt 0.02 --data-dir " + Data());
+    const ProgramRun run = RunSteelwind("--headless --frames 250 --fixed-dt 0.02 --data-dir " + Data());
     ASSERT_EQ(run.status, 0) << run.output;
     const auto rows = StoredRows(db);
     const std::map<std::string, std::pair<std::string, std::string>> expected{

@@ -4,6 +4,9 @@
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
 #include "engine/services/SimulatedAdService.h"
+#include "engine/services/TestAdScreen.h"
+#include "engine/ui/Button.h"
+#include "engine/core/Objects.h"
 #include "support/EngineTest.h"
 
 using namespace engine;
@@ -34,28 +37,42 @@ struct Recorder {
     std::vector<std::string> Take() { return std::exchange(events, {}); }
 };
 
+// Whole frames of 0.1 s: one second is ten updates.
 SimulatedAdSettings Quick() {
     SimulatedAdSettings s;
-    s.initFrames = 2;
-    s.loadFrames = 3;
-    s.showFrames = 4;
-    s.bannerRefreshFrames = 5;
+    s.initSeconds = 0.2f;
+    s.loadSeconds = 0.3f;
+    s.interstitialSeconds = 0.4f;
+    s.rewardedSeconds = 0.4f;
+    s.skipSeconds = 0.2f;
+    s.bannerRefreshSeconds = 0.5f;
     return s;
 }
 
-class AdServiceTest : public ::testing::Test {
+constexpr float kFrame = 0.1f;
+
+class AdServiceTest : public EngineTest {
 protected:
-    void SetUp() override { recorder.Watch(ads); }
+    void SetUp() override {
+        EngineTest::SetUp();
+        recorder.Watch(ads);
+    }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) ads.Update();
+        for (int i = 0; i < n; ++i) ads.Update(kFrame + 1e-4f);
+    }
+    void LoadAndShow(AdFormat format, const std::string& unit) {
+        ads.Load(format, unit);
+        Frames(3);
+        ads.Show(format, unit, "revive");
+        Frames(1);
     }
     SimulatedAdService ads{Quick()};
     Recorder recorder;
 };
 
-TEST_F(AdServiceTest, InterstitialLoadsShowsAndCloses) {
+TEST_F(AdServiceTest, InterstitialLoadsShowsAndClosesOnlyWhenTheViewerCloses) {
     ads.Initialize(kKey);
-    Frames(2);
+    Frames(1);
     EXPECT_FALSE(ads.isInitialized());
     Frames(1);
     EXPECT_TRUE(ads.isInitialized());
@@ -69,44 +86,57 @@ TEST_F(AdServiceTest, InterstitialLoadsShowsAndCloses) {
     EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"i.loaded inter"}));
 
     ads.Show(AdFormat::Interstitial, "inter", "finish_screen");
-    EXPECT_EQ(ads.showingUnit(), "inter");
+    ASSERT_TRUE(ads.shown());
+    EXPECT_EQ(ads.shown()->placement, "finish_screen");
     EXPECT_FALSE(ads.IsReady(AdFormat::Interstitial, "inter"));
     Frames(1);
     EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"i.displayed inter"}));
-    Frames(2);
-    EXPECT_TRUE(recorder.Take().empty()) << "still on screen";
-    Frames(2);
+    EXPECT_FALSE(ads.shown()->closable());
+    Frames(10);
+    EXPECT_TRUE(ads.shown()->closable());
+    EXPECT_TRUE(recorder.Take().empty()) << "an ad stays until it is closed";
+    ads.Close();
+    Frames(1);
     EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"i.hidden inter"}));
-    EXPECT_EQ(ads.showingUnit(), "");
+    EXPECT_FALSE(ads.shown());
     EXPECT_FALSE(ads.IsReady(AdFormat::Interstitial, "inter")) << "a shown ad is used up";
 }
 
-TEST_F(AdServiceTest, RewardedWatchedToTheEndGrantsTheRewardBeforeClosing) {
-    ads.Load(AdFormat::Rewarded, "rew");
-    Frames(3);
-    ads.Show(AdFormat::Rewarded, "rew", "revive");
+TEST_F(AdServiceTest, RewardedWatchedToTheEndGrantsTheRewardAsItCloses) {
+    LoadAndShow(AdFormat::Rewarded, "rew");
     Frames(5);
-    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"r.loaded rew", "r.displayed rew", "reward rew", "r.hidden rew"}));
+    ASSERT_TRUE(ads.shown());
+    EXPECT_TRUE(ads.shown()->earned);
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"r.loaded rew", "r.displayed rew"}));
+    ads.Close();
+    Frames(1);
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"reward rew", "r.hidden rew"}));
 }
 
 TEST_F(AdServiceTest, RewardedClosedEarlyGrantsNothing) {
-    ads.Load(AdFormat::Rewarded, "rew");
-    Frames(3);
-    ads.Show(AdFormat::Rewarded, "rew");
-    Frames(1);
+    LoadAndShow(AdFormat::Rewarded, "rew");
     ads.Click();
     ads.Close();
     Frames(1);
     EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"r.loaded rew", "r.displayed rew", "r.clicked rew", "r.hidden rew"}));
 }
 
-TEST_F(AdServiceTest, RewardedNotWatchedToTheEndWhenSoSet) {
-    ads.settings().watchToEnd = false;
-    ads.Load(AdFormat::Rewarded, "rew");
+TEST_F(AdServiceTest, SkippingViewerClosesRewardedAdsBeforeTheirReward) {
+    ads.settings().mode = SimulatedAdMode::Skip;
+    LoadAndShow(AdFormat::Rewarded, "rew");
     Frames(3);
-    ads.Show(AdFormat::Rewarded, "rew");
-    Frames(5);
+    EXPECT_FALSE(ads.shown());
     EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"r.loaded rew", "r.displayed rew", "r.hidden rew"}));
+}
+
+TEST_F(AdServiceTest, NoFillNeverLoadsAnAdNorABanner) {
+    ads.settings().mode = SimulatedAdMode::NoFill;
+    ads.Load(AdFormat::Interstitial, "inter");
+    ads.CreateBanner("ban", BannerPosition::BottomCenter);
+    ads.ShowBanner("ban");
+    Frames(10);
+    EXPECT_FALSE(ads.IsReady(AdFormat::Interstitial, "inter"));
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"i.failed inter"}));
 }
 
 TEST_F(AdServiceTest, ShowWithoutAReadyAdFailsToDisplay) {
@@ -149,6 +179,32 @@ TEST_F(AdServiceTest, BannerReportsEachLoadWhileItExists) {
     ads.DestroyBanner("ban");
     Frames(10);
     EXPECT_TRUE(recorder.Take().empty());
+}
+
+// The test ad screen shows what the service plays, and its controls steer it as a viewer's taps.
+TEST_F(AdServiceTest, TheTestAdScreenShowsTheAdAndItsControlsSteerTheService) {
+    ads.settings().bannerRefreshSeconds = 100.0f;
+    ads.onBannerClicked += [this](const std::string& id) { recorder.events.push_back("banner clicked " + id); };
+    ads.CreateBanner("ban", BannerPosition::BottomCenter);
+    ads.ShowBanner("ban");
+    Frames(1);
+    TestAdScreen* screen = FindObjectOfType<TestAdScreen>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->banner->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(screen->adOnScreen());
+
+    LoadAndShow(AdFormat::Rewarded, "rew");
+    EXPECT_TRUE(screen->adOnScreen());
+    EXPECT_FALSE(screen->closeButton->gameObject()->activeSelf()) << "no close before the reward is earned";
+    screen->advert->onClick();
+    screen->banner->onClick();
+    Frames(4);
+    EXPECT_TRUE(screen->closeButton->gameObject()->activeSelf());
+    screen->closeButton->onClick();
+    Frames(1);
+    EXPECT_FALSE(screen->adOnScreen());
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"banner ban", "r.loaded rew", "r.displayed rew", "r.clicked rew",
+                                                         "banner clicked ban", "reward rew", "r.hidden rew"}));
 }
 
 TEST(AdConsentTest, ConsentIsKeptBetweenLaunches) {
@@ -198,12 +254,14 @@ TEST_F(AdFrameTest, RewardedFlowRunsFrameByFrameWhilePaused) {
 
     ads.Initialize(kKey);
     ads.Load(AdFormat::Rewarded, "rew");
-    Frames(3);
+    Frames(30);
     ASSERT_TRUE(ads.IsReady(AdFormat::Rewarded, "rew"));
     ads.Show(AdFormat::Rewarded, "rew", "gift");
     Frames(1);
     EXPECT_EQ(Time::timeScale, 0.0f);
-    Frames(4);
+    Frames(30);
+    static_cast<SimulatedAdService&>(ads).Close();
+    Frames(1);
     EXPECT_TRUE(rewarded);
     EXPECT_EQ(Time::timeScale, 1.0f);
     EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"init", "r.loaded rew", "r.displayed rew", "reward rew", "r.hidden rew"}));

@@ -8,7 +8,6 @@ using namespace engine;
 
 namespace {
 
-
 std::vector<std::string> ReadLines(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::vector<std::string> lines;
@@ -85,11 +84,16 @@ TEST(AnalyticsLineTest, ValuesKeepTheirKinds) {
     EXPECT_NE(text, number);
 }
 
-TEST(AnalyticsLineTest, WithoutADataDirNothingIsWritten) {
+// Without a data dir nothing is written, not even beside the program.
+TEST_F(AnalyticsTest, WithoutADataDirNothingIsWritten) {
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
     Services::Install(Headless());
     Services::analytics().LogEvent("a", {{"x", 1}});
-    Services::analytics().Flush(); // the stand-in: no file, no error
+    Services::analytics().Flush();
     Services::Shutdown();
+    std::filesystem::current_path(cwd);
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 
 } // namespace
