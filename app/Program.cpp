@@ -24,9 +24,9 @@ Program::~Program() {
 }
 
 void Program::Start() {
+    // A folder that cannot be made is no reason to stop: the store says so and saves once it can.
     std::error_code ec;
     std::filesystem::create_directories(options_.dataDir, ec);
-    if (ec) throw std::runtime_error("cannot create the data folder " + options_.dataDir.string() + ": " + ec.message());
     Log::SetConsoleLevel(options_.logLevel);
     Log::OpenFile(options_.dataDir / "steelwind.log");
     Log::Info("steelwind {} starting", STEELWIND_VERSION);

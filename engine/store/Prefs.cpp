@@ -3,13 +3,20 @@
 #include "engine/core/Log.h"
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 
 namespace engine {
@@ -107,6 +114,9 @@ std::optional<Value> ReadValue(sqlite3_stmt* row, std::string_view kind, std::st
     return std::nullopt;
 }
 
+// The one table of the file, as the game creates it.
+constexpr std::string_view kTable = "prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value)";
+
 // Rows skipped at load that get a line of their own in the log; a file full of them gets a count.
 constexpr int skipsLogged = 10;
 
@@ -115,11 +125,12 @@ class Database {
 public:
     // Opens, checks and reads the whole file into `loaded`.
     OpenStatus Open(const std::filesystem::path& file, ValueMap& loaded, std::string& why) {
-        sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        db.reset(raw); // a failed open still hands out a handle to close
-        if (rc != SQLITE_OK) {
+        if (int rc = Connect(file.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); rc != SQLITE_OK) {
             return Fail(rc, why);
+        }
+        if (sqlite3_db_readonly(db.get(), "main") == 1) {
+            why = "the file cannot be written";
+            return OpenStatus::Failed;
         }
         // Checked before anything is written, so a file that goes aside keeps every byte it had.
         if (OpenStatus status = Check(why); status != OpenStatus::Ok) {
@@ -127,9 +138,8 @@ public:
         }
         // WAL: a flush appends to the log and commits with one sync, and a process killed in the
         // middle leaves the last complete commit. FULL: a completed flush survives power loss too.
-        rc = sqlite3_exec(db.get(),
-                          "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
-                          "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value)",
+        int rc = sqlite3_exec(db.get(),
+                          fmt::format("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; CREATE TABLE IF NOT EXISTS {}", kTable).c_str(),
                           nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             return Fail(rc, why);
@@ -138,6 +148,25 @@ public:
             return status;
         }
         return Load(file, loaded, why);
+    }
+
+    // Reads a file that cannot be written: through SQLite's locks first, so that a log of commits
+    // not yet merged into the file counts; as an unchanging file when even that needs a write.
+    OpenStatus OpenReadOnly(const std::filesystem::path& file, ValueMap& loaded, std::string& why) {
+        for (const std::string& name : {file.string(), ImmutableUri(file)}) {
+            loaded.clear();
+            if (int rc = Connect(name.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI); rc != SQLITE_OK) {
+                Fail(rc, why);
+                continue;
+            }
+            if (OpenStatus status = Check(why); status != OpenStatus::Ok) {
+                if (status == OpenStatus::Corrupt) return status;
+                continue;
+            }
+            if (Load(file, loaded, why) == OpenStatus::Ok) return OpenStatus::Ok;
+        }
+        loaded.clear();
+        return OpenStatus::Failed;
     }
 
     // Writes the changed keys (and, first, the removal of every row) in one transaction.
@@ -168,8 +197,30 @@ private:
         void operator()(sqlite3* handle) const { sqlite3_close(handle); }
     };
 
+    int Connect(const char* name, int flags) {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(name, &raw, flags, nullptr);
+        db.reset(raw); // a failed open still hands out a handle to close
+        // A backup tool or a reader may hold the file for a moment; waiting beats failing.
+        if (rc == SQLITE_OK) sqlite3_busy_timeout(db.get(), lockWait);
+        return rc;
+    }
+
+    // "file:" names a file SQLite only reads, with no locks or log; the path is percent-escaped.
+    static std::string ImmutableUri(const std::filesystem::path& file) {
+        std::string uri = "file:";
+        for (char c : std::filesystem::absolute(file).string()) {
+            if (c == '%' || c == '?' || c == '#') uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+            else uri += c;
+        }
+        return uri + "?immutable=1";
+    }
+
     OpenStatus Fail(int rc, std::string& why) {
         why = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
+        if (const int error = db ? sqlite3_system_errno(db.get()) : 0; error != 0) {
+            why += fmt::format(" ({})", std::strerror(error));
+        }
         return Classify(rc);
     }
 
@@ -188,24 +239,35 @@ private:
             why = fmt::format("integrity check: {}", verdict);
             return OpenStatus::Corrupt;
         }
-        Statement columns;
-        rc = columns.Prepare(db.get(), "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY name");
+        // Anything besides our own table and its key index (another key type, a constraint, a
+        // collation, a trigger, an index or a view) may refuse or merge the writes of a save.
+        Statement schema;
+        rc = schema.Prepare(db.get(), "SELECT type, name, sql FROM sqlite_schema WHERE tbl_name = 'prefs' COLLATE NOCASE");
         if (rc != SQLITE_OK) {
             return Fail(rc, why);
         }
-        std::string found;
-        while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
-            found += fmt::format("{}{} ", ColumnText(columns.get(), 0),
-                                 sqlite3_column_int(columns.get(), 1) != 0 ? "*" : "");
+        while ((rc = sqlite3_step(schema.get())) == SQLITE_ROW) {
+            const std::string_view type = ColumnText(schema.get(), 0);
+            const std::string_view name = ColumnText(schema.get(), 1);
+            const std::string_view sql = ColumnText(schema.get(), 2);
+            const bool ours = (type == "table" && name == "prefs" && Squeezed(sql) == Squeezed(fmt::format("CREATE TABLE {}", kTable))) ||
+                              (type == "index" && name == "sqlite_autoindex_prefs_1" &&
+                               sqlite3_column_type(schema.get(), 2) == SQLITE_NULL);
+            if (!ours) {
+                why = fmt::format("the {} '{}' of table prefs is not the game's: {}", type, name, sql);
+                return OpenStatus::Corrupt;
+            }
         }
-        if (rc != SQLITE_DONE) {
-            return Fail(rc, why);
+        return rc == SQLITE_DONE ? OpenStatus::Ok : Fail(rc, why);
+    }
+
+    // SQL without its spaces and in lower case, to compare definitions however they were spaced.
+    static std::string Squeezed(std::string_view sql) {
+        std::string out;
+        for (char c : sql) {
+            if (!std::isspace(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
-        if (!found.empty() && found != "key* kind value ") {
-            why = fmt::format("table prefs has the columns ({}), not (key* kind value)", found);
-            return OpenStatus::Corrupt;
-        }
-        return OpenStatus::Ok;
+        return out;
     }
 
     OpenStatus PrepareStatements(std::string& why) {
@@ -280,8 +342,60 @@ private:
         return upsert.Run();
     }
 
+public:
+    static inline int lockWait = 5000; // ms
+
+private:
     std::unique_ptr<sqlite3, Closer> db; // declared first: closed after the statements are finalized
     Statement begin, commit, rollback, upsert, remove, removeAll;
+};
+
+// Held while this process owns the file, so that a second copy of the game on the same folder
+// cannot overwrite what this one saves, nor this one what the other saves. The system drops it
+// when the process ends, however it ends.
+class OwnerLock {
+public:
+    enum class Result : uint8_t { Taken, HeldElsewhere, Unavailable };
+
+    OwnerLock() = default;
+    OwnerLock(OwnerLock&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    OwnerLock& operator=(OwnerLock&& other) noexcept {
+        if (this != &other) {
+            Release();
+            fd = std::exchange(other.fd, -1);
+        }
+        return *this;
+    }
+    ~OwnerLock() { Release(); }
+
+    Result Take(const std::filesystem::path& file) {
+        Release();
+        fd = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) return Result::Unavailable;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Result::Taken;
+        const int error = errno;
+        Release();
+        return error == EWOULDBLOCK ? Result::HeldElsewhere : Result::Unavailable;
+    }
+    void Release() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+
+private:
+    int fd = -1;
+};
+
+// Which file a path names, to notice a save file removed or replaced while the game runs.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId&) const = default;
+
+    static FileId Of(const std::filesystem::path& file) {
+        struct stat info {};
+        return ::stat(file.c_str(), &info) == 0 ? FileId{info.st_dev, info.st_ino} : FileId{};
+    }
 };
 
 struct Store {
@@ -289,7 +403,11 @@ struct Store {
     KeySet changed;       // keys set or deleted since the last flush
     bool cleared = false; // DeleteAll since the last flush
     std::unique_ptr<Database> database;
-    std::filesystem::path file;
+    std::filesystem::path file; // what Open was given; empty: memory only
+    FileId opened;              // the file the database has open
+    OwnerLock lock;
+    bool savesRefused = false;  // this run saves nothing: the file is another copy's, or unreadable
+    bool failing = false;       // saves fail at the moment; said once
 };
 
 Store& store() {
@@ -352,6 +470,49 @@ bool MoveAside(const std::filesystem::path& file, std::filesystem::path& aside, 
 
 } // namespace
 
+namespace {
+
+// Opens the file for writing, moving an unusable one aside first; `loaded` gets what it holds.
+bool Connect(Store& s, ValueMap& loaded, std::string& why) {
+    auto database = std::make_unique<Database>();
+    OpenStatus status = database->Open(s.file, loaded, why);
+    if (status == OpenStatus::Corrupt) {
+        database.reset();
+        std::filesystem::path aside;
+        if (MoveAside(s.file, aside, why)) {
+            Log::Warning("Prefs: {} is unreadable ({}); moved it aside to {} and started an empty store",
+                         s.file.string(), why, aside.filename().string());
+            loaded.clear();
+            database = std::make_unique<Database>();
+            status = database->Open(s.file, loaded, why);
+        }
+    }
+    if (status != OpenStatus::Ok) {
+        return false;
+    }
+    s.database = std::move(database);
+    s.opened = FileId::Of(s.file);
+    return true;
+}
+
+bool HoldsData(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) > 0;
+}
+
+bool SaveFailed(Store& s, const std::string& why) {
+    if (!s.failing) {
+        Log::Warning("Prefs: cannot save to {}: {}; progress is kept in memory and saved once it can",
+                     s.file.string(), why);
+    } else {
+        Log::Debug("Prefs: still cannot save to {}: {}", s.file.string(), why);
+    }
+    s.failing = true;
+    return false;
+}
+
+} // namespace
+
 bool Prefs::Open(const std::filesystem::path& dbFile) {
     Close();
     Store& s = store();
@@ -360,44 +521,49 @@ bool Prefs::Open(const std::filesystem::path& dbFile) {
                      dbFile.string());
     }
     s = Store{};
+    s.file = dbFile;
     if (dbFile.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(dbFile.parent_path(), ec);
     }
-    std::string why;
-    auto database = std::make_unique<Database>();
-    OpenStatus status = database->Open(dbFile, s.values, why);
-    if (status == OpenStatus::Corrupt) {
-        database.reset();
-        std::filesystem::path aside;
-        if (MoveAside(dbFile, aside, why)) {
-            Log::Warning("Prefs: {} is unreadable ({}); moved it aside to {} and started an empty store",
-                         dbFile.string(), why, aside.filename().string());
-            s.values.clear();
-            database = std::make_unique<Database>();
-            status = database->Open(dbFile, s.values, why);
-        }
-    }
-    if (status != OpenStatus::Ok) {
-        Log::Error("Prefs: cannot use {}: {}; settings are kept in memory only", dbFile.string(), why);
-        s.values.clear();
+    if (s.lock.Take(dbFile) == OwnerLock::Result::HeldElsewhere) {
+        Log::Warning("Prefs: another copy of the game is using {}; this one plays without saving", dbFile.string());
+        std::string ignored;
+        Database().OpenReadOnly(dbFile, s.values, ignored);
+        s.savesRefused = true;
         return false;
     }
-    s.database = std::move(database);
-    s.file = dbFile;
-    Log::Info("Prefs: {} keys from {}", s.values.size(), dbFile.string());
-    return true;
+    std::string why;
+    if (Connect(s, s.values, why)) {
+        Log::Info("Prefs: {} keys from {}", s.values.size(), dbFile.string());
+        return true;
+    }
+    // Play on with what can be read; the first save that can be written takes all of it.
+    std::string readWhy;
+    if (Database().OpenReadOnly(dbFile, s.values, readWhy) == OpenStatus::Failed && HoldsData(dbFile)) {
+        // Saving a fresh start over a file that could not be read would lose what it holds.
+        Log::Error("Prefs: cannot read {}: {}; this run starts afresh and saves nothing, so the file stays as it is",
+                   dbFile.string(), readWhy);
+        s.savesRefused = true;
+        return false;
+    }
+    SaveFailed(s, why);
+    return false;
 }
 
 void Prefs::Close() {
     Store& s = store();
-    if (s.database) {
+    if (!s.file.empty()) {
         Save();
-        s.database.reset();
     }
+    s.database.reset();
+    s.file.clear();
+    s.lock.Release();
 }
 
 bool Prefs::IsOpen() { return store().database != nullptr; }
+
+void Prefs::SetLockWait(int milliseconds) { Database::lockWait = milliseconds; }
 
 int32_t Prefs::GetInt(std::string_view key, int32_t defaultValue) {
     const int32_t* v = Find<int32_t>(key);
@@ -439,16 +605,33 @@ void Prefs::DeleteAll() {
 
 bool Prefs::Save() {
     Store& s = store();
-    if (!s.database) {
+    if (s.file.empty() || s.savesRefused) {
         return false;
+    }
+    std::string why;
+    if (s.database && FileId::Of(s.file) != s.opened) {
+        Log::Warning("Prefs: {} was removed or replaced; writing it again", s.file.string());
+        s.database.reset();
+    }
+    if (!s.database) {
+        ValueMap found;
+        if (!Connect(s, found, why)) {
+            return SaveFailed(s, why);
+        }
+        // The file takes everything this run holds: it was read at the start, or it held nothing.
+        for (const auto& entry : s.values) {
+            MarkChanged(entry.first);
+        }
     }
     if (s.changed.empty() && !s.cleared) {
         return true;
     }
-    std::string why;
     if (!s.database->Write(s.values, s.changed, s.cleared, why)) {
-        Log::Error("Prefs: could not save to {}: {}; the changes wait for the next save", s.file.string(), why);
-        return false;
+        return SaveFailed(s, why);
+    }
+    if (s.failing) {
+        Log::Info("Prefs: saving to {} works again", s.file.string());
+        s.failing = false;
     }
     // Fault tests read this line to know which save completed last.
     Log::Debug("Prefs: saved {} changes", s.changed.size() + (s.cleared ? 1 : 0));

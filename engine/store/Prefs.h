@@ -13,13 +13,17 @@ namespace engine {
 class Prefs {
 public:
     // Opens or creates the database and replaces what is in memory with every key it holds. An
-    // unreadable file is moved aside as "<name>.corrupt-N" and an empty store starts in its place;
-    // rows that make no sense are skipped. False (logged) when no database could be used: the
-    // store then starts empty and works in memory only.
+    // unusable file (unreadable, or with a table that is not the game's) is moved aside as
+    // "<name>.corrupt-N" and an empty store starts in its place; rows that make no sense are
+    // skipped. The file is this process's while open ("<name>.lock"): a second copy of the game
+    // reads it and saves nothing. A file that cannot be written is read, and every later Save tries
+    // again. False (logged) when no database could be opened for writing.
     static bool Open(const std::filesystem::path& dbFile);
     // Flushes, then closes the database. The values stay readable in memory until the next Open.
     static void Close();
     static bool IsOpen();
+    // How long a read or a save waits for another process's lock on the file (5 s unless set).
+    static void SetLockWait(int milliseconds);
 
     // A Get of a missing key, or of a key stored under another kind, returns the default.
     static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
@@ -34,8 +38,10 @@ public:
     static void DeleteAll();
 
     // Writes every change since the last flush in one transaction: after a crash the file holds
-    // either all of it or none of it. True when nothing is left unwritten; false when no database
-    // is open, or when the write failed (logged) and the changes wait for the next flush.
+    // either all of it or none of it. True when nothing is left unwritten; false when no file was
+    // opened, when this run saves nothing, or when the write failed (logged once until a save
+    // works again) and the changes wait for the next flush. A file removed while the game runs is
+    // written anew.
     static bool Save();
 };
 

@@ -1,5 +1,7 @@
 #include "game/session/User.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 #include "engine/core/Application.h"
@@ -134,8 +136,8 @@ void User::RunGame() {
     gameIsRunning = true;
     if (player) player->nickname = nickname;
     Taptic::Medium();
-    ++temporalGameStartedCount;
-    ++totalLevelsStarted;
+    temporalGameStartedCount = Utilities::AddClamped(temporalGameStartedCount, 1, 0, INT_MAX);
+    totalLevelsStarted = Utilities::AddClamped(totalLevelsStarted, 1, 0, INT_MAX);
     runGameTimeStamp = static_cast<float>(Time::unscaledTime);
     EventsManager::SendEvent_LevelStart(StageNumber(), LevelName(), totalLevelsStarted, "default", 1, RandomStage(),
                                         LevelType(), "classic");
@@ -151,9 +153,9 @@ void User::Finish(bool showUI) {
     const int seconds = Utilities::RoundToInt(static_cast<float>(Time::unscaledTime) - runGameTimeStamp);
     EventsManager::SendEvent_LevelFinish(StageNumber(), LevelName(), totalLevelsStarted, "default", 1, RandomStage(),
                                          LevelType(), "win", 100, seconds, screens().revivesCount(), "classic");
-    ++currentStage;
+    currentStage = Utilities::AddClamped(currentStage, 1, 0, kMaxStage);
     StageManager::savedLastLevelPassed = -1;
-    ++temporalGameFinishedCount;
+    temporalGameFinishedCount = Utilities::AddClamped(temporalGameFinishedCount, 1, 0, INT_MAX);
     engine::Application::NotifyLevelEnded();
     if (showUI) screens().FinishMenu();
     onGameFinished();
@@ -276,16 +278,23 @@ void User::SaveData() {
     Prefs::Save();
 }
 
+int User::StoredInt(const char* key, int defaultValue, int min, int max) {
+    const int stored = Prefs::GetInt(key, defaultValue);
+    const int sane = std::clamp(stored, min, max);
+    if (sane != stored) engine::Log::Warning("stored \"{}\" {} is outside {}..{}; playing with {}", key, stored, min, max, sane);
+    return sane;
+}
+
 void User::LoadData() {
     onApplicationLoaded();
     knife = Prefs::GetInt("knife", 0);
-    moneys = Prefs::GetInt("moneys", 50);
-    secondoryMoneys = Prefs::GetInt("secondoryMoneys", 0);
-    collectedKeys = Prefs::GetInt("Keys", 0);
-    currentStage = Prefs::GetInt("Stage", 0);
+    moneys = StoredInt("moneys", 50, 0, kMaxAmount);
+    secondoryMoneys = StoredInt("secondoryMoneys", 0, 0, kMaxAmount);
+    collectedKeys = StoredInt("Keys", 0, 0, kMaxAmount);
+    currentStage = StoredInt("Stage", 0, 0, kMaxStage);
     nickname = Prefs::GetString("nickname", "Player");
-    StageManager::savedLastLevelPassed = Prefs::GetInt("lastLevelNumber", -1);
-    totalLevelsStarted = Prefs::GetInt("TotalLevelsStarted", 0);
+    StageManager::savedLastLevelPassed = StoredInt("lastLevelNumber", -1, -1, kMaxStage);
+    totalLevelsStarted = StoredInt("TotalLevelsStarted", 0, 0, INT_MAX);
     if (startLevelOverride > 0) {
         currentStage = startLevelOverride - 1;
         startLevelOverride = 0;
@@ -314,11 +323,11 @@ void User::RemoveMoneys(int value, MoneyType type, float animateTime) { ChangeMo
 void User::ChangeMoneys(int value, MoneyType type, float animateTime) {
     Taptic::Light();
     if (type == MoneyType::MainCurrency) {
-        moneys += value;
-        currentStageMoneys += value;
+        moneys = Utilities::AddClamped(moneys, value, 0, kMaxAmount);
+        currentStageMoneys = Utilities::AddClamped(currentStageMoneys, value, -kMaxAmount, kMaxAmount);
     } else if (type == MoneyType::SecondoryCurrency) {
-        secondoryMoneys += value;
-        currentStageSecondoryMoneys += value;
+        secondoryMoneys = Utilities::AddClamped(secondoryMoneys, value, 0, kMaxAmount);
+        currentStageSecondoryMoneys = Utilities::AddClamped(currentStageSecondoryMoneys, value, -kMaxAmount, kMaxAmount);
     }
     if (animateTime > 0.0f) screens().UpdateMoneyText(true, false, -1, animateTime);
 }

@@ -48,8 +48,15 @@ public:
     float runGameTimeStamp = 0.0f;         // s of unscaled time when the run started
     engine::Tween SlowmotionTween;         // the running time-scale animation, if any
 
+    // The ranges of the stored numbers: what play can produce, so anything outside is a damaged
+    // save, read as the nearest sane value. A million levels is two years of play at a minute a
+    // level and keeps the level and league arithmetic (level + 1, levels per league) far from
+    // overflow; a billion is more of a currency than a million levels' rewards.
+    static constexpr int kMaxStage = 1'000'000;        // levels
+    static constexpr int kMaxAmount = 1'000'000'000;   // coins, rubies or keys
+
     // Progress and currencies ("moneys", "secondoryMoneys", "Keys", "Stage", "nickname",
-    // "TotalLevelsStarted", "knife" in the store).
+    // "TotalLevelsStarted", "knife" in the store). Sums saturate at their range.
     int moneys = 50;               // coins owned
     int secondoryMoneys = 0;       // rubies owned
     int collectedKeys = 0;         // keys owned, spent in the chest room
@@ -107,6 +114,8 @@ public:
 
 private:
     void ChangeMoneys(int value, MoneyType type, float animateTime);
+    // A stored number held to [min, max] (a warning when it was not).
+    static int StoredInt(const char* key, int defaultValue, int min, int max);
     void FadeCameraBlack(float alpha, float duration, float delay, std::function<void()> onFaded);
     int StageNumber() const;
     bool RandomStage() const;

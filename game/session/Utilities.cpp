@@ -112,6 +112,10 @@ bool Utilities::isVectorHasNaN(const glm::vec2& v) { return std::isnan(v.x) || s
 
 // Beyond the range of int (an endless progress of a stage with no counted enemies) it saturates;
 // NaN gives 0: the cast alone would be undefined.
+int Utilities::AddClamped(int value, int delta, int min, int max) {
+    return static_cast<int>(std::clamp(static_cast<int64_t>(value) + delta, static_cast<int64_t>(min), static_cast<int64_t>(max)));
+}
+
 int Utilities::RoundToInt(float value) {
     if (std::isnan(value)) return 0;
     const double rounded = std::nearbyint(static_cast<double>(value));

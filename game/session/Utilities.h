@@ -54,6 +54,8 @@ public:
     static bool IsInsideCollider(const engine::Collider& collider, const glm::vec3& point);
     static bool isVectorHasNaN(const glm::vec3& v);
     static bool isVectorHasNaN(const glm::vec2& v);
+    // value + delta held to [min, max], without overflowing on the way.
+    static int AddClamped(int value, int delta, int min, int max);
     // The nearest whole number, halves to the even one (2.5 → 2, 3.5 → 4).
     static int RoundToInt(float value);
     // "ST", "ND", "RD" for 1, 2, 3; "TH" for every other number.

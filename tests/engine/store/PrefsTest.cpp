@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <bit>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <limits>
 #include <random>
 #include <sched.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -66,9 +70,11 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         db = dir / "progress.db";
+        Prefs::SetLockWait(0); // tests never wait on the clock
     }
     void TearDown() override {
         Prefs::Close();
+        Prefs::SetLockWait(5000);
         fs::remove_all(dir.parent_path());
     }
 
@@ -300,6 +306,34 @@ const CorruptCase corruptCases[] = {
          RawDb raw(file);
          raw.Exec("CREATE VIEW prefs AS SELECT 'moneys' AS key, 'int' AS kind, 9 AS value");
      }},
+    // Tables with the right columns that refuse or merge what a save writes.
+    {"integer key",
+     [](const fs::path& file) {
+         RawDb(file).Exec("CREATE TABLE prefs(key INTEGER PRIMARY KEY, kind TEXT NOT NULL, value);"
+                          "INSERT INTO prefs VALUES(1, 'int', 9)");
+     }},
+    {"check constraint",
+     [](const fs::path& file) {
+         RawDb(file).Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value CHECK(value < 100));"
+                          "INSERT INTO prefs VALUES('moneys', 'int', 9)");
+     }},
+    {"trigger",
+     [](const fs::path& file) {
+         RawDb(file).Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value);"
+                          "INSERT INTO prefs VALUES('moneys', 'int', 9);"
+                          "CREATE TRIGGER keep BEFORE UPDATE ON prefs BEGIN SELECT RAISE(IGNORE); END");
+     }},
+    {"keys that ignore case",
+     [](const fs::path& file) {
+         RawDb(file).Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY COLLATE NOCASE, kind TEXT NOT NULL, value);"
+                          "INSERT INTO prefs VALUES('moneys', 'int', 9)");
+     }},
+    {"index that ignores case",
+     [](const fs::path& file) {
+         RawDb(file).Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value);"
+                          "INSERT INTO prefs VALUES('moneys', 'int', 9);"
+                          "CREATE UNIQUE INDEX folded ON prefs(key COLLATE NOCASE)");
+     }},
 };
 
 TEST_F(PrefsTest, UnreadableFilesAreMovedAsideWhole) {
@@ -389,6 +423,100 @@ TEST_F(PrefsTest, RowsThatMakeNoSenseAreSkipped) {
     Prefs::Close();
     EXPECT_EQ(RawDb(db).Column("SELECT count(*) FROM prefs"),
               std::vector<std::string>{std::to_string(std::size(rows))});
+}
+
+// Something outside the game that keeps the store from its file for a while, then lets go.
+struct Hindrance {
+    const char* name;
+    fs::path (*file)(const fs::path& dir);                   // the store's file
+    std::function<void()> (*hinder)(const fs::path& file);   // returns what lets go
+    bool readable;          // what was stored is played with while hindered
+    bool savesAfterwards;   // saves of this run reach the file once it lets go
+};
+
+fs::path InFolder(const fs::path& dir) { return dir / "progress.db"; }
+
+const Hindrance hindrances[] = {
+    {"another process holds every lock on the file", InFolder,
+     [](const fs::path& file) -> std::function<void()> {
+         auto raw = std::make_shared<RawDb>(file);
+         raw->Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = value");
+         return [raw]() mutable { raw->Exec("COMMIT"); raw.reset(); };
+     },
+     true, true},
+    {"another copy of the game owns the file", InFolder,
+     [](const fs::path& file) -> std::function<void()> {
+         const int fd = open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+         EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+         return [fd] { close(fd); };
+     },
+     true, false},
+    {"a folder in the place of the write-ahead log", InFolder,
+     [](const fs::path& file) -> std::function<void()> {
+         fs::create_directory(file.string() + "-wal");
+         return [file] { fs::remove(file.string() + "-wal"); };
+     },
+     true, true},
+    {"a data folder under a regular file", [](const fs::path& dir) { return dir / "blocker" / "progress.db"; },
+     [](const fs::path& file) -> std::function<void()> {
+         fs::remove_all(file.parent_path());
+         WriteFile(file.parent_path(), "not a folder");
+         return [file] {
+             fs::remove(file.parent_path());
+             fs::create_directories(file.parent_path());
+         };
+     },
+     false, true},
+};
+
+TEST_F(PrefsTest, AHinderedFileKeepsWhatItHeldAndTakesTheRunOnceItCan) {
+    for (const Hindrance& h : hindrances) {
+        SCOPED_TRACE(h.name);
+        fs::remove_all(dir);
+        const fs::path file = h.file(dir);
+        ASSERT_TRUE(Prefs::Open(file));
+        Prefs::SetInt("Stage", 5);
+        Prefs::SetString("nickname", "Ann");
+        Prefs::Close();
+
+        auto letGo = h.hinder(file);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(Prefs::Open(file));
+        EXPECT_EQ(Prefs::GetInt("Stage"), h.readable ? 5 : 0);
+        Prefs::SetInt("Stage", 6);
+        EXPECT_FALSE(Prefs::Save());
+        Prefs::SetInt("moneys", 40);
+        EXPECT_FALSE(Prefs::Save());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_THAT(said, testing::HasSubstr(file.string())); // one warning, naming the file
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+        letGo();
+        EXPECT_EQ(Prefs::Save(), h.savesAfterwards);
+        Prefs::Close();
+        if (!h.readable) {
+            continue; // the file went with its folder
+        }
+        ASSERT_TRUE(Prefs::Open(file));
+        EXPECT_EQ(Prefs::GetInt("Stage"), h.savesAfterwards ? 6 : 5);
+        EXPECT_EQ(Prefs::GetInt("moneys"), h.savesAfterwards ? 40 : 0);
+        EXPECT_EQ(Prefs::GetString("nickname"), "Ann");
+        Prefs::Close();
+    }
+}
+
+TEST_F(PrefsTest, AFileRemovedWhilePlayingIsWrittenAgainWhole) {
+    ASSERT_TRUE(Prefs::Open(db));
+    Prefs::SetInt("Stage", 5);
+    Prefs::SetString("nickname", "Ann");
+    ASSERT_TRUE(Prefs::Save());
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(db.string() + suffix);
+
+    Prefs::SetInt("Stage", 6);
+    EXPECT_TRUE(Prefs::Save());
+    Reopen(db);
+    EXPECT_EQ(Prefs::GetInt("Stage"), 6);
+    EXPECT_EQ(Prefs::GetString("nickname"), "Ann");
 }
 
 // Child of the crash test: flushes a counter (and two copies of it) forever and reports each

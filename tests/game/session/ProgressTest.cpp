@@ -20,8 +20,8 @@ TEST_F(ProgressTest, FreshInstallStartsWithTheDefaults) {
     EXPECT_TRUE(User::gameLoaded);
 }
 
-TEST_F(ProgressTest, StoredValuesAreReadBackUnvalidated) {
-    Prefs::SetInt("moneys", -7);
+TEST_F(ProgressTest, StoredValuesAreReadBack) {
+    Prefs::SetInt("moneys", 7);
     Prefs::SetInt("secondoryMoneys", 12);
     Prefs::SetInt("Keys", 2);
     Prefs::SetInt("Stage", 41);
@@ -30,7 +30,7 @@ TEST_F(ProgressTest, StoredValuesAreReadBackUnvalidated) {
     Prefs::SetInt("TotalLevelsStarted", 60);
     Prefs::SetInt("knife", 3);
     User* user = MakeUser();
-    EXPECT_EQ(user->moneys, -7);
+    EXPECT_EQ(user->moneys, 7);
     EXPECT_EQ(user->secondoryMoneys, 12);
     EXPECT_EQ(user->collectedKeys, 2);
     EXPECT_EQ(user->currentStage, 41);
@@ -38,6 +38,53 @@ TEST_F(ProgressTest, StoredValuesAreReadBackUnvalidated) {
     EXPECT_EQ(StageManager::savedLastLevelPassed, 25);
     EXPECT_EQ(user->totalLevelsStarted, 60);
     EXPECT_EQ(user->knife, 3);
+}
+
+// A damaged or edited save holds numbers play cannot produce: they are read into their range, and
+// the sums of a level saturate instead of overflowing into the save.
+TEST_F(ProgressTest, StoredNumbersAtTheEdgesStayInTheirRanges) {
+    struct Case {
+        const char* key;
+        int32_t stored;
+        int User::*field;
+        int read;
+        int change;   // coins or rubies paid in, or a run started or won
+        int afterwards;
+    };
+    const Case cases[] = {
+        {"moneys", INT32_MAX, &User::moneys, User::kMaxAmount, 20, User::kMaxAmount},
+        {"moneys", -7, &User::moneys, 0, -5, 0},
+        {"moneys", INT32_MIN, &User::moneys, 0, 30, 30},
+        {"secondoryMoneys", INT32_MAX, &User::secondoryMoneys, User::kMaxAmount, 1, User::kMaxAmount},
+        {"secondoryMoneys", -1, &User::secondoryMoneys, 0, -1, 0},
+        {"Keys", INT32_MAX, &User::collectedKeys, User::kMaxAmount, 0, User::kMaxAmount},
+        {"Keys", -3, &User::collectedKeys, 0, 0, 0},
+        {"Stage", INT32_MAX, &User::currentStage, User::kMaxStage, 1, User::kMaxStage},
+        {"Stage", -4, &User::currentStage, 0, 1, 1},
+        {"TotalLevelsStarted", INT32_MAX, &User::totalLevelsStarted, INT32_MAX, 1, INT32_MAX},
+        {"TotalLevelsStarted", -2, &User::totalLevelsStarted, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        Prefs::DeleteAll();
+        Prefs::SetString("nickname", "Ann");
+        Prefs::SetInt(c.key, c.stored);
+        User* user = MakeUser();
+        EXPECT_EQ(user->*c.field, c.read);
+        const std::string key = c.key;
+        if (key == "moneys") user->AddMoneys(c.change, MoneyType::MainCurrency, 0.0f);
+        if (key == "secondoryMoneys") user->AddMoneys(c.change, MoneyType::SecondoryCurrency, 0.0f);
+        if (key == "TotalLevelsStarted") user->RunGame();
+        if (key == "Stage" && c.change) {
+            user->RunGame();
+            user->Finish(false);
+        }
+        EXPECT_EQ(user->*c.field, c.afterwards);
+        user->SaveData();
+        EXPECT_EQ(Prefs::GetInt(c.key), c.afterwards);
+        EXPECT_EQ(Prefs::GetString("nickname"), "Ann");
+        engine::DestroyImmediate(user->gameObject());
+    }
 }
 
 TEST_F(ProgressTest, SaveWritesTheEightKeysWithTheirKindsAfterTheSaveEvent) {
@@ -90,7 +137,7 @@ TEST_F(ProgressTest, RemovingRubiesLeavesCoinsAndLabelsAlone) {
     User* user = MakeUser(&screens);
     screens->calls.clear();
     user->RemoveMoneys(5, MoneyType::SecondoryCurrency, 0.0f);
-    EXPECT_EQ(user->secondoryMoneys, -5);
+    EXPECT_EQ(user->secondoryMoneys, 0);   // never below none
     EXPECT_EQ(user->GetMoneys(true, MoneyType::SecondoryCurrency), -5);
     EXPECT_EQ(user->moneys, 50);
     EXPECT_EQ(user->GetMoneys(true, MoneyType::MainCurrency), 0);
