@@ -32,6 +32,7 @@ public:
     // The revive offer: failure callbacks accumulate within a level; none given clears them.
     virtual void SetReviveFailedCallback(std::function<void()> /*onReviveFailed*/) {}
     virtual void ShowReviveScreen() {}
+    virtual bool isReviveReady() const { return false; }          // a revive could be offered now
     virtual int revivesCount() const { return 0; }                // revives used in this level
     // Alpha of the black full-screen image over the camera, 0..1.
     virtual void SetCameraBlackFade(float /*alpha*/) {}
