@@ -72,7 +72,6 @@ bool AudioSource::isPlaying() const { return AudioServer::State(voice_) == Voice
 bool AudioSource::isPaused() const { return AudioServer::State(voice_) == VoiceState::Paused; }
 int AudioSource::oneShotCount() const { return AudioServer::OneShotCount(voice_); }
 float AudioSource::time() const { return AudioServer::Time(voice_); }
-int AudioSource::oneShotCount() const { return AudioServer::OneShotCount(voice_); }
 
 void AudioSource::Sync() {
     // The voice is made on first need, and again after a restart of the mixer.

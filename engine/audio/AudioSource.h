@@ -45,8 +45,6 @@ public:
     int oneShotCount() const;
     // Play position in the clip, s.
     float time() const;
-    // One-shots still sounding.
-    int oneShotCount() const;
 
     // Pushes changed fields to the mixer; the audio phase calls it every frame.
     void Sync();

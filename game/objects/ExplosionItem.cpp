@@ -13,7 +13,7 @@
 #include "game/enemies/Enemy.h"
 #include "game/objects/IBombRow.h"
 #include "game/objects/Interactable.h"
-#include "game/services/Sounds.h"
+#include "game/services/AudioHandler.h"
 #include "game/services/Taptic.h"
 #include "game/session/User.h"
 #include "game/weapons/Shell.h"
@@ -49,7 +49,7 @@ void ExplosionItem::Struck(GameObject* projectile) {
 void ExplosionItem::OnExplosionItem(const glm::vec3& explosionPosition) {
     KillEnemies(explosionPosition);
     BreakGlass(explosionPosition);
-    Sounds::PlayClip("explosion");
+    AudioHandler::PlayClip("explosion");
     if (Follow* camera = Fighter::GameCamera()) camera->Shake(0.4f, 0.4f, 10, 0.0f);
     if (explosionEff)
         Destroy(Instantiate(explosionEff->root(), transform()->position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)),
@@ -88,8 +88,8 @@ void ExplosionItem::BreakGlass(const glm::vec3& position) const {
 
 void ExplosionItem::Fields(FieldVisitor& v) {
     Behaviour::Fields(v);
-    v.Field("itemType", type);   // "type" names the component in content
+    v.Field("itemType", type, Type::Default, Type::Trap);   // "type" names the component in content
     v.Field("explosionEff", explosionEff);
-    v.Field("explosionRadius", explosionRadius);
-    v.Field("explosionForce", explosionForce);
+    v.Field("explosionRadius", explosionRadius, 0.0f, 50.0f);
+    v.Field("explosionForce", explosionForce, 0.0f, 1000.0f);
 }

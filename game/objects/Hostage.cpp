@@ -15,8 +15,8 @@
 #include "game/enemies/RagdollSkin.h"
 #include "game/level/Level.h"
 #include "game/objects/Helycopter.h"
+#include "game/services/AudioHandler.h"
 #include "game/services/IScreens.h"
-#include "game/services/Sounds.h"
 #include "game/session/User.h"
 #include "game/weapons/Shell.h"
 #include "game/weapons/WeaponHandler.h"
@@ -124,7 +124,7 @@ void Hostage::CheckSaved() {
 Routine Hostage::Save(float delay) {
     co_await WaitForSeconds(delay);
     if (face && faceSave) face->SetSharedMaterial(faceSave.ptr);
-    Sounds::PlayClip("hostage_save");
+    AudioHandler::PlayClip("hostage_save");
 }
 
 // ---- Hits ----
@@ -291,5 +291,5 @@ void Hostage::Fields(FieldVisitor& v) {
     v.Field("face", face);
     v.Field("mesh", mesh);
     v.Field("rgSegments", rgSegments);
-    v.Field("radius", radius);
+    v.Field("radius", radius, 0.0f, 100.0f);
 }

@@ -7,7 +7,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/character/Player.h"
 #include "game/level/Level.h"
-#include "game/services/Sounds.h"
+#include "game/services/AudioHandler.h"
 #include "game/session/User.h"
 #include "game/weapons/Shell.h"
 
@@ -110,8 +110,8 @@ bool Interactable::BreakObject(bool playSound) {
 }
 
 void Interactable::PlayBreakSound() const {
-    if (isRandomClip) Sounds::PlayClip(audioClipKey + (Random::Range(0, 2) == 0 ? "1" : "2"));
-    else Sounds::PlayClip(audioClipKey);
+    if (isRandomClip) AudioHandler::PlayClip(audioClipKey + (Random::Range(0, 2) == 0 ? "1" : "2"));
+    else AudioHandler::PlayClip(audioClipKey);
 }
 
 void Interactable::BurstPieces() {
@@ -164,7 +164,7 @@ void Interactable::Fields(FieldVisitor& v) {
     v.Field("destroyedBoxPart", destroyedBoxPart);
     v.Field("isUseAnimation", isUseAnimation);
     v.Field("isGlass", isGlass);
-    v.Field("glassHP", glassHP);
+    v.Field("glassHP", glassHP, 0, 1000);
     v.Field("animationItems", animationItems);
     v.Field("isGlassFloor", isGlassFloor);
     v.Field("supportRg", supportRg);

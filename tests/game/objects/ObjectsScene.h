@@ -8,6 +8,7 @@
 #include "game/enemies/EnemyScene.h"
 #include "game/level/Level.h"
 #include "game/weapons/Shell.h"
+#include "support/AudioStub.h"
 
 // The enemies' headless world with a level of the test's own (asleep, so that it sets nothing up),
 // knives made in code and the sound channel's one-shots counted.
@@ -41,12 +42,15 @@ protected:
         return shell;
     }
 
-    // One-shots sounding on the game's effect channel; the mixer captures so that they can count.
-    static void ListenToSounds() { ASSERT_TRUE(engine::AudioServer::Initialize(engine::AudioOutput::Capture)); }
+    // The game's sound player on a capturing mixer, so that its effects can be counted.
+    static void ListenToSounds() {
+        ASSERT_TRUE(engine::AudioServer::Initialize(engine::AudioOutput::Capture));
+        MakeAudioHandler();
+    }
+    // One-shots sounding on the effect channel.
     static int Sounding() {
-        for (engine::AudioSource* source : engine::AudioSource::all())
-            if (source->gameObject()->name == "Sounds") return source->oneShotCount();
-        return 0;
+        return AudioHandler::instance && AudioHandler::instance->soundSource
+                   ? AudioHandler::instance->soundSource->oneShotCount() : 0;
     }
 
     Level* level = nullptr;
