@@ -1,5 +1,6 @@
 #include "game/objects/Interactable.h"
 
+#include <string>
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Random.h"
@@ -110,8 +111,7 @@ bool Interactable::BreakObject(bool playSound) {
 }
 
 void Interactable::PlayBreakSound() const {
-    if (isRandomClip) AudioHandler::PlayClip(audioClipKey + (Random::Range(0, 2) == 0 ? "1" : "2"));
-    else AudioHandler::PlayClip(audioClipKey);
+    AudioHandler::PlayClip(isRandomClip ? audioClipKey + std::to_string(Random::Range(1, 3)) : audioClipKey);
 }
 
 void Interactable::BurstPieces() {
