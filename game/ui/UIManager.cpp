@@ -204,6 +204,8 @@ void UIManager::ShowReviveScreen() {
 
 int UIManager::revivesCount() const { return reviveScreen ? reviveScreen->revivesCount : 0; }
 
+bool UIManager::isReviveReady() const { return reviveScreen && reviveScreen->isReviveReady(); }
+
 void UIManager::Fields(FieldVisitor& v) {
     Behaviour::Fields(v);
     v.Field("settingsButton", settingsButton);

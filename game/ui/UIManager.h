@@ -89,6 +89,7 @@ public:
     void SetReviveFailedCallback(std::function<void()> onReviveFailed) override;
     void ShowReviveScreen() override;
     int revivesCount() const override;
+    bool isReviveReady() const override;
     void SetCameraBlackFade(float alpha) override;
 
     void Fields(engine::FieldVisitor& v) override;

@@ -1,11 +1,13 @@
 #include "engine/core/Objects.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/data/Assets.h"
 #include "engine/data/ContentLoader.h"
 #include "engine/data/Resources.h"
 #include "game/character/Fighter.h"
 #include "game/objects/Hostage.h"
 #include "game/session/SessionFixture.h"
+#include "game/ui/UIReviveScreen.h"
 #include "game/weapons/WeaponHandler.h"
 
 namespace {
@@ -40,9 +42,12 @@ TEST_F(HostageSceneTest, ThePlayersKnifeKillsAHostageAndTheStageIsLost) {
     fighter->weaponHandler->Throw(chest, false, nullptr);
     for (int frame = 0; frame < 120 && !hostage->isDead; ++frame) Frames(1, 0.02f);
     ASSERT_TRUE(hostage->isDead) << "the knife reached the hostage";
-    EXPECT_TRUE(user->gameIsRunning) << "the stage stops a moment later";
     Seconds(1.0, 0.02f);
-    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(user->screens().isReviveReady());
+    EXPECT_LT(engine::Time::timeScale, 0.2f) << "time slows for the revive offer";
+    EXPECT_EQ(failures, 0) << "the revive is offered first";
+    Seconds(UIReviveScreen::timeOut + 0.5, 0.02f);
+    EXPECT_EQ(failures, 1) << "nobody took it";
     EXPECT_FALSE(user->gameIsRunning);
     EXPECT_EQ(user->currentStage, 0) << "the level is not passed";
 }
