@@ -29,8 +29,8 @@ std::filesystem::path DefaultDataDir() {
 const char* CommandLine::Usage() {
     return "usage: steelwind [--data-dir DIR] [--content DIR] [--headless] [--autoplay[=idle]] [--levels N]\n"
            "                 [--frames N] [--level N] [--fixed-dt SECONDS] [--seed N] [--screenshot FILE.png]\n"
-           "                 [--size WxH] [--ads watch|skip|nofill|off] [--consent-region] [--offline]\n"
-           "                 [--log-level debug|info|warning|error|off]\n"
+           "                 [--size WxH] [--booster NAME] [--ads watch|skip|nofill|off] [--consent-region]\n"
+           "                 [--offline] [--log-level debug|info|warning|error|off]\n"
            "                 [--help] [--version]\n";
 }
 
@@ -102,6 +102,9 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
                 !ParseNumber(v.substr(x + 1), out.height) || out.width < 64 || out.height < 64 || out.width > 8192 ||
                 out.height > 8192)
                 return needs("a size WxH, e.g. 540x960");
+        } else if (arg == "--booster") {
+            if (!next(v) || v.empty()) return needs("a booster name");
+            out.booster = v;
         } else if (arg == "--log-level") {
             if (!next(v) || !engine::Log::ParseLevel(v, out.logLevel)) return needs("debug, info, warning, error or off");
         } else {

@@ -24,6 +24,7 @@ struct CommandLine {
     engine::SimulatedAdMode adsMode = engine::SimulatedAdMode::Watch;   // --ads watch|skip|nofill
     bool adsOff = false;                       // --ads off: the game shows no ads
     bool consentRegion = false;                // the ad service says consent applies
+    std::string booster;                       // every level starts with this booster; empty for none
     engine::LogLevel logLevel = engine::LogLevel::Warning;
     bool help = false;
     bool version = false;

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -13,6 +14,8 @@
 #include "engine/store/Prefs.h"
 #include "game/services/ADManager.h"
 #include "game/session/User.h"
+#include "game/weapons/Booster.h"
+#include "game/weapons/BoostersManager.h"
 #include "game/ui/Autoplay.h"
 
 using namespace engine;
@@ -41,6 +44,7 @@ void Program::Start() {
     Application::quitAfterLevels = options_.levels;
     ADManager::adsSwitchedOff = options_.adsOff;
     User::startLevelOverride = options_.level;
+    BoostersManager::startBooster = options_.booster;
     Autoplay::mode = !options_.autoplay ? Autoplay::Mode::Off
                      : options_.autoplayIdle ? Autoplay::Mode::Idle
                                              : Autoplay::Mode::Play;
@@ -51,8 +55,21 @@ void Program::Start() {
         throw std::runtime_error("no content folder at " + options_.contentDir.string());
     Assets::SetContentRoot(options_.contentDir);
     ContentLoader::Install();
+    CheckBooster();
     SceneManager::LoadSceneNow(SceneManager::BuildIndexOf("Boot"));
     lastFrame_ = std::chrono::steady_clock::now();
+}
+
+void Program::CheckBooster() const {
+    if (options_.booster.empty() || Assets::Load<Booster>(options_.booster)) return;
+    std::vector<std::string> known;
+    std::error_code ec;
+    for (const auto& file : std::filesystem::directory_iterator(options_.contentDir / "Boosters", ec))
+        if (file.path().extension() == ".json") known.push_back(file.path().stem().string());
+    std::sort(known.begin(), known.end());
+    std::string list;
+    for (const std::string& name : known) list += (list.empty() ? "" : ", ") + name;
+    throw BadArgument("unknown booster '" + options_.booster + "' (known: " + (list.empty() ? "none" : list) + ")");
 }
 
 bool Program::Running() const {

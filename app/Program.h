@@ -4,6 +4,13 @@
 #include "app/CommandLine.h"
 #include "app/Backends.h"
 
+#include <stdexcept>
+
+// An argument that only the loaded game can judge (an unknown booster name): exit status 2.
+struct BadArgument : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // The running program: chooses the backends, loads the game and runs the frame loop.
 class Program {
 public:
@@ -21,6 +28,8 @@ public:
 
 private:
     float NextFrameTime();
+    // An unknown --booster name is refused once the game has its booster list.
+    void CheckBooster() const;
 
     CommandLine options_;
     Backends backends_;

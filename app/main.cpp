@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
         }
         program.Stop();
         return program.exitStatus();
+    } catch (const BadArgument& e) {
+        std::fprintf(stderr, "steelwind: %s\n", e.what());
+        return 2;
     } catch (const engine::ContentError& e) {
         std::fprintf(stderr, "steelwind: bad content: %s\n", e.what());
         return 2;

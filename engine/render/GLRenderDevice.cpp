@@ -40,6 +40,7 @@ struct Program {
     GLint lightDirection = -1, lightColor = -1, ambient = -1, cameraPosition = -1;
     GLint fogColor = -1, fogDensity = -1, shadowMap = -1, shadowStrength = -1, shadowTexel = -1;
     GLint top = -1, horizon = -1, bottom = -1, exponent = -1;
+    GLint amount = -1, effectColor = -1;
 
     void Locate() {
         auto at = [this](const char* name) { return glGetUniformLocation(id, name); };
@@ -63,6 +64,8 @@ struct Program {
         horizon = at("uHorizon");
         bottom = at("uBottom");
         exponent = at("uExponent");
+        amount = at("uAmount");
+        effectColor = at("uEffectColor");
     }
 };
 
@@ -141,7 +144,7 @@ public:
         glDeleteTextures(1, &shadowMap_);
         glDeleteFramebuffers(1, &shadowFbo_);
         DeleteFrameTargets();
-        for (Program* p : {&lit_, &unlit_, &dynamic_, &sky_, &depth_}) glDeleteProgram(p->id);
+        for (Program* p : {&lit_, &unlit_, &frost_, &dissolve_, &dynamic_, &sky_, &depth_}) glDeleteProgram(p->id);
         glDeleteBuffers(1, &instanceBuffer_);
         glDeleteBuffers(1, &dynamicVbo_);
         glDeleteBuffers(1, &dynamicIbo_);
@@ -157,11 +160,13 @@ public:
         }
         if (!BuildProgram(lit_, sh::kMeshVertex, sh::kMeshFragment, "#define LIT\n", error) ||
             !BuildProgram(unlit_, sh::kMeshVertex, sh::kMeshFragment, "", error) ||
+            !BuildProgram(frost_, sh::kMeshVertex, sh::kMeshFragment, "#define LIT\n#define FROST\n", error) ||
+            !BuildProgram(dissolve_, sh::kMeshVertex, sh::kMeshFragment, "#define LIT\n#define DISSOLVE\n", error) ||
             !BuildProgram(dynamic_, sh::kDynamicVertex, sh::kDynamicFragment, "", error) ||
             !BuildProgram(sky_, sh::kSkyVertex, sh::kSkyFragment, "", error) ||
             !BuildProgram(depth_, sh::kDepthVertex, sh::kDepthFragment, "", error))
             return false;
-        for (Program* p : {&lit_, &unlit_, &dynamic_}) {
+        for (Program* p : {&lit_, &unlit_, &frost_, &dissolve_, &dynamic_}) {
             glUseProgram(p->id);
             glUniform1i(p->mainTex, 0);
             glUniform1i(p->shadowMap, 1);
@@ -409,7 +414,7 @@ private:
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowMap_);
         glActiveTexture(GL_TEXTURE0);
-        for (Program* p : {&lit_, &unlit_, &dynamic_}) {
+        for (Program* p : {&lit_, &unlit_, &frost_, &dissolve_, &dynamic_}) {
             glUseProgram(p->id);
             glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
             glUniformMatrix4fv(p->lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
@@ -417,14 +422,16 @@ private:
             SetColor3(p->fogColor, env.fogColor);
             glUniform1f(p->fogDensity, fogDensity);
         }
-        glUseProgram(lit_.id);
         const glm::vec3 dir = glm::normalize(env.lightDirection);
-        glUniform3fv(lit_.lightDirection, 1, glm::value_ptr(dir));
         const Color light = env.hasLight ? env.lightColor : Color::Black();
-        SetColor3(lit_.lightColor, light);
-        SetColor3(lit_.ambient, env.ambientLight);
-        glUniform1f(lit_.shadowStrength, shadows ? std::clamp(env.shadowStrength, 0.0f, 1.0f) : 0.0f);
-        glUniform1f(lit_.shadowTexel, 1.0f / static_cast<float>(settings_.shadowMapSize));
+        for (Program* p : {&lit_, &frost_, &dissolve_}) {
+            glUseProgram(p->id);
+            glUniform3fv(p->lightDirection, 1, glm::value_ptr(dir));
+            SetColor3(p->lightColor, light);
+            SetColor3(p->ambient, env.ambientLight);
+            glUniform1f(p->shadowStrength, shadows ? std::clamp(env.shadowStrength, 0.0f, 1.0f) : 0.0f);
+            glUniform1f(p->shadowTexel, 1.0f / static_cast<float>(settings_.shadowMapSize));
+        }
     }
 
     void DrawShadowMap(const ViewPass& pass, const glm::mat4& lightViewProjection) {
@@ -444,7 +451,25 @@ private:
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
-    const Program& ProgramFor(const Material& m) const { return m.shader == ShaderKind::Lit ? lit_ : unlit_; }
+    const Program& ProgramFor(const Material& m) const {
+        switch (m.shader) {
+        case ShaderKind::Lit: return lit_;
+        case ShaderKind::Frost: return frost_;
+        case ShaderKind::Dissolve: return dissolve_;
+        default: return unlit_;
+        }
+    }
+
+    // The condition shaders' amount and colour.
+    static void SetEffectUniforms(const Program& p, const Material& m) {
+        if (m.shader == ShaderKind::Frost) {
+            glUniform1f(p.amount, m.GetFloat("_DissolveAmount"));
+            SetColor3(p.effectColor, m.GetColor("_FrostColor"));
+        } else if (m.shader == ShaderKind::Dissolve) {
+            glUniform1f(p.amount, m.GetFloat("_Amount"));
+            SetColor3(p.effectColor, m.GetColor("_EdgeColor"));
+        }
+    }
 
     void SetBlend(BlendMode mode) {
         if (mode == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -465,6 +490,7 @@ private:
         glUniform4f(p.color, c.r, c.g, c.b, c.a);
         SetColor3(p.emission, m.GetColor("_EmissionColor"));
         glUniform1f(p.grayscale, m.GetFloat("_Grayscale"));
+        SetEffectUniforms(p, m);
         SetColor3(p.fogColor, m.renderMode == BlendMode::Additive ? Color::Black() : env.fogColor);
         BindTexture(m.mainTexture().get(), whiteTexture_);
         SetCull(m.doubleSided);
@@ -673,7 +699,7 @@ private:
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
     GLuint whiteTexture_ = 0, softDotTexture_ = 0;
     GLuint instanceBuffer_ = 0, dynamicVao_ = 0, dynamicVbo_ = 0, dynamicIbo_ = 0, emptyVao_ = 0;
-    Program lit_, unlit_, dynamic_, sky_, depth_;
+    Program lit_, unlit_, frost_, dissolve_, dynamic_, sky_, depth_;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     std::vector<float> scratchFloats_;

@@ -22,12 +22,14 @@ layout(location = 8) in mat3 iNormalMatrix;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vWorldPosition;
+out vec3 vLocalPosition;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadowPosition;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
+    vLocalPosition = aPosition;
     vNormal = iNormalMatrix * aNormal;
     vUv = aUv;
     vShadowPosition = uLightViewProjection * world;
@@ -35,11 +37,12 @@ void main() {
 }
 )";
 
-// LIT is defined for the lit variant.
+// LIT is defined for the lit variants, FROST and DISSOLVE add the condition effects on top.
 inline constexpr const char* kMeshFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
 in vec3 vWorldPosition;
+in vec3 vLocalPosition;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vShadowPosition;
@@ -57,6 +60,24 @@ uniform float uFogDensity;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
+uniform float uAmount;
+uniform vec3 uEffectColor;
+
+// Smooth value noise in 0..1 over the mesh's own space, so a pattern stays on its part as it moves.
+float Hash(vec3 p) {
+    p = fract(p * 0.3183099 + 0.1);
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+float Noise(vec3 p) {
+    vec3 i = floor(p);
+    vec3 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(mix(Hash(i), Hash(i + vec3(1, 0, 0)), f.x), mix(Hash(i + vec3(0, 1, 0)), Hash(i + vec3(1, 1, 0)), f.x), f.y),
+               mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x), mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y),
+               f.z);
+}
+float Pattern(vec3 p) { return Noise(p * 3.0) * 0.65 + Noise(p * 7.0) * 0.35; }
 
 float Shadow(float slope) {
     if (uShadowStrength <= 0.0) return 1.0;
@@ -75,14 +96,32 @@ void main() {
     vec4 base = uColor * texture(uMainTex, vUv);
     float gray = clamp(uGrayscale - 1.0, 0.0, 1.0);
     base.rgb = mix(base.rgb, vec3(dot(base.rgb, vec3(0.299, 0.587, 0.114))), gray);
-    vec3 color = base.rgb;
+    vec3 glow = vec3(0.0);
+#ifdef FROST
+    // "_DissolveAmount": ice spreads in patches until it covers the part at 0.3 (a freeze shatters
+    // the body at about 0.35), with a bright rim where it is still growing.
+    float frostFront = uAmount / 0.3 - Pattern(vLocalPosition);
+    float frost = smoothstep(-0.04, 0.04, frostFront);
+    base.rgb = mix(base.rgb, uEffectColor * (0.85 + 0.3 * Noise(vLocalPosition * 23.0)), frost);
+    glow = uEffectColor * 0.35 * frost + vec3(0.9, 0.97, 1.0) * (1.0 - smoothstep(0.0, 0.12, abs(frostFront))) * step(0.001, uAmount);
+#endif
+#ifdef DISSOLVE
+    // "_Amount": the body burns away in holes that grow until nothing is left at 2, with a glowing
+    // edge and ash around it.
+    float dissolveFront = Pattern(vLocalPosition) * 1.8 + 0.1 - uAmount;
+    if (dissolveFront < 0.0) discard;
+    float edge = 1.0 - smoothstep(0.0, 0.12, dissolveFront);
+    base.rgb = mix(base.rgb, vec3(0.08, 0.07, 0.06), 1.0 - smoothstep(0.05, 0.3, dissolveFront));
+    glow = uEffectColor * edge * 2.0;
+#endif
+    vec3 color = base.rgb + glow;
 #ifdef LIT
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float facing = dot(n, -uLightDirection);
     float direct = max(facing, 0.0);
     float shadow = facing > 0.0 ? Shadow(1.0 - facing) : 1.0;
-    color = base.rgb * (uAmbient + uLightColor * direct * shadow) + uEmission;
+    color = base.rgb * (uAmbient + uLightColor * direct * shadow) + uEmission + glow;
 #endif
     float fog = exp(-uFogDensity * distance(vWorldPosition, uCameraPosition));
     fragColor = vec4(mix(uFogColor, color, fog), base.a);

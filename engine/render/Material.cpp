@@ -21,7 +21,7 @@ template <class T> void Set(std::vector<std::pair<std::string, T>>& list, std::s
     else list.emplace_back(std::string(key), std::move(value));
 }
 
-constexpr std::array<std::string_view, 4> kShaderNames{"Lit", "Unlit", "Particles", "Skybox"};
+constexpr std::array<std::string_view, 6> kShaderNames{"Lit", "Unlit", "Particles", "Skybox", "Frost", "Dissolve"};
 constexpr std::array<std::string_view, 3> kBlendNames{"Opaque", "Transparent", "Additive"};
 
 template <class E, size_t N> std::optional<E> ParseName(const std::array<std::string_view, N>& names, std::string_view s) {

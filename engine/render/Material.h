@@ -20,6 +20,8 @@ enum class ShaderKind : uint8_t {
     Unlit = 1,     // colour × texture, with fog
     Particles = 2, // colour × texture × vertex colour, used by particles and trails
     Skybox = 3,    // vertical gradient: "_SkyColor" top, "_HorizonColor", "_GroundColor", "_Exponent"
+    Frost = 4,     // Lit, with ice of "_FrostColor" spreading over it as "_DissolveAmount" goes from 0 to 0.3
+    Dissolve = 5,  // Lit, burning away with a "_EdgeColor" glow as "_Amount" goes from 0 to 2
 };
 
 // How a material's colour meets what is already drawn.

@@ -23,7 +23,11 @@
 #include "game/services/Taptic.h"
 #include "game/session/User.h"
 #include "game/session/Utilities.h"
+#include "game/weapons/DynamiteShell.h"
+#include "game/weapons/FreezeShell.h"
+#include "game/weapons/LightingShell.h"
 #include "game/weapons/Shell.h"
+#include "game/weapons/ThanosShell.h"
 
 STEELWIND_COMPONENT(Enemy);
 
@@ -91,9 +95,14 @@ void Enemy::TakeHit(engine::Transform* targetHit, Shell* shell) {
                  {shell->knifeDirection, shell->transform()->position(), shell->autoAim, shell->checkWall});
 }
 
-// Booster projectiles put their status conditions on the enemy; the condition component carries
-// them out once the booster shells exist.
-void Enemy::TakeHitBuster(engine::Transform*, engine::GameObject*, IShell*) {}
+// A booster projectile puts the condition of its kind on the enemy.
+void Enemy::TakeHitBuster(engine::Transform*, engine::GameObject* shellObj, IShell* shell) {
+    if (!condition || !shell) return;
+    if (dynamic_cast<FreezeShell*>(shell)) condition->Freeze(this);
+    else if (dynamic_cast<LightingShell*>(shell)) condition->Shocked(this);
+    else if (dynamic_cast<DynamiteShell*>(shell)) condition->Dynamite(this, shellObj);
+    else if (dynamic_cast<ThanosShell*>(shell)) condition->Thanos(this);
+}
 
 void Enemy::TakeKnifeHit(engine::Transform* targetHit, const KnifeHit& knife) {
     if (!targetHit) return;

@@ -26,6 +26,8 @@ void Booster::Fields(FieldVisitor& v) {
     v.Field("weaponPrefab", weaponPrefab);
     v.Field("shellPrefab", shellPrefab);
     v.Field("boosterName", boosterName);
+    v.Field("boosterIcon", boosterIcon);
+    v.Field("boosterBackground", boosterBackground);
 }
 
 std::shared_ptr<Booster> Booster::Load(const std::string& name) {

@@ -5,6 +5,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/data/Template.h"
+#include "engine/ui/Sprite.h"
 #include "game/weapons/WeaponMode.h"
 
 // A booster weapon as content (content/Boosters/<name>.json): how it fires, the hand animations
@@ -20,6 +21,8 @@ struct Booster {
     engine::Asset<engine::Template> weaponPrefab;   // weapon model (modes 1, 4, 5)
     engine::Asset<engine::Template> shellPrefab;    // projectile carrying an IShell (modes 1, 2, 4, 5)
     std::string boosterName;             // HUD counter name; the booster offer finds boosters by it
+    engine::Asset<engine::Sprite> boosterIcon;         // icon of the HUD counter
+    engine::Asset<engine::Sprite> boosterBackground;   // background of the HUD counter
 
     void Fields(engine::FieldVisitor& v);
 

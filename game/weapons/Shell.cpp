@@ -186,10 +186,12 @@ void Shell::Pierce(Transform* target) {
     }
 }
 
-void Shell::RotateKnife() {
+void Shell::RotateKnife() { Spin(model.get(), rotateAxis.get()); }
+
+void Shell::Spin(GameObject* model, Transform* rotateAxis) {
     if (model) model->transform()->SetLocalPositionAndRotation(glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
     if (!rotateAxis) return;
-    DOLocalRotate(rotateAxis.get(), {0.0f, -360.0f, 0.0f}, Tuning().shellRotateSpeed, RotateMode::FastBeyond360)
+    DOLocalRotate(rotateAxis, {0.0f, -360.0f, 0.0f}, Tuning().shellRotateSpeed, RotateMode::FastBeyond360)
         .SetRelative()
         .SetEase(Ease::Linear)
         .SetLoops(-1, LoopType::Incremental);
@@ -202,19 +204,25 @@ void Shell::EnableAutoDestroy() {
     });
 }
 
-bool Shell::DetectedHitWall() const { return WallAhead(wallAheadDistance); }
+bool Shell::DetectedHitWall() const {
+    return WallAhead(transform()->position(), knifeDirection, wallAheadDistance);
+}
 
 void Shell::CheckCollisionWall() {
-    if (!enemy || enemy->isNail) return;
+    if (enemy) NailWhenAtWall(*enemy, hitPart.get(), transform()->position(), knifeDirection);
+}
+
+void Shell::NailWhenAtWall(Enemy& enemy, Rigidbody* hitPart, glm::vec3 from, glm::vec3 direction) {
+    if (enemy.isNail) return;
     RaycastHit hit;
-    if (!WallAhead(enemy->enemyType == EnemyType::big ? nailReachBig : nailReachClassic, &hit)) return;
-    enemy->isNail = true;
-    enemy->TakeDamage(3, true);
-    for (const auto& segment : enemy->rgSegments)
+    if (!WallAhead(from, direction, enemy.enemyType == EnemyType::big ? nailReachBig : nailReachClassic, &hit)) return;
+    enemy.isNail = true;
+    enemy.TakeDamage(3, true);
+    for (const auto& segment : enemy.rgSegments)
         if (segment) segment->constraints = RigidbodyConstraints::None;
-    if (enemy->ragdollMovement) enemy->ragdollMovement->SetEnabled(false);
-    if (enemy->proceduralRagdoll) enemy->proceduralRagdoll->SetEnabled(false);
-    if (enemy->aiScript) enemy->aiScript->SetEnabled(false);
+    if (enemy.ragdollMovement) enemy.ragdollMovement->SetEnabled(false);
+    if (enemy.proceduralRagdoll) enemy.proceduralRagdoll->SetEnabled(false);
+    if (enemy.aiScript) enemy.aiScript->SetEnabled(false);
     if (!hitPart) return;
     auto* joint = hitPart->gameObject()->AddComponent<HingeJoint>();
     joint->connectedBody = hit.collider ? hit.collider->GetComponentInParent<Rigidbody>() : nullptr;
@@ -233,12 +241,10 @@ void Shell::LeaveHand() {
     }
 }
 
-bool Shell::WallAhead(float distance, RaycastHit* hit) const {
-    if (knifeDirection == glm::vec3(0.0f)) return false;
+bool Shell::WallAhead(glm::vec3 from, glm::vec3 direction, float distance, RaycastHit* hit) {
+    if (direction == glm::vec3(0.0f)) return false;
     RaycastHit found;
-    const bool any = Physics::SphereCast(transform()->position(), wallProbeRadius, glm::normalize(knifeDirection), found,
-                                         distance, Tuning().wallMask);
+    const bool any = Physics::SphereCast(from, wallProbeRadius, glm::normalize(direction), found, distance, Tuning().wallMask);
     if (hit) *hit = found;
     return any;
 }
-

@@ -66,8 +66,16 @@ public:
     // Nails the struck enemy once the knife is within reach of a wall.
     void CheckCollisionWall();
 
+    // What the dynamite shares with the knife. The spin: `model` back to its rest, then
+    // `rotateAxis` turning for good about its local y, one turn per Settings::shellRotateSpeed s.
+    static void Spin(engine::GameObject* model, engine::Transform* rotateAxis);
+    // A wall (Settings::wallMask) within `distance` m along `direction` from `from`.
+    static bool WallAhead(glm::vec3 from, glm::vec3 direction, float distance, engine::RaycastHit* hit = nullptr);
+    // Once `enemy` is within its reach of a wall along `direction`, nails it there by `hitPart`
+    // and kills it; nothing when it is already nailed or no wall is near enough.
+    static void NailWhenAtWall(Enemy& enemy, engine::Rigidbody* hitPart, glm::vec3 from, glm::vec3 direction);
+
 private:
     // Leaves the hand at the weapon handler's spawn point, collider on, trail shown, spinning.
     void LeaveHand();
-    bool WallAhead(float distance, engine::RaycastHit* hit = nullptr) const;
 };

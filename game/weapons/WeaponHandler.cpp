@@ -61,8 +61,10 @@ void WeaponHandler::Fields(FieldVisitor& v) {
 }
 
 void WeaponHandler::Start() {
-    // A knife is in hand from the start even before a skin has been selected.
-    if (!currentShell && currentWeaponMode == WeaponMode::default_throw) SpawnKnife();
+    // A knife is in hand from the start even before a skin has been selected, also when a stored
+    // headshot booster was equipped before there was a knife to light.
+    const bool throwsKnives = currentWeaponMode == WeaponMode::default_throw || currentWeaponMode == WeaponMode::calculated_throw;
+    if (!currentShell && throwsKnives) SpawnKnife();
 }
 
 void WeaponHandler::SetKnifePrefab(const Asset<Template>& prefab) {
@@ -88,9 +90,8 @@ void WeaponHandler::ChangeWeaponMode(const Asset<Booster>& booster, bool takeAni
     DropBoosterWeapon();
     if (currentWeaponMode == WeaponMode::hands_shot) {
         if (shellHolder) shellHolder->gameObject()->SetActive(false);
-        Camera* camera = Camera::main();
         if (booster->weaponPrefab && booster->weaponPrefab->root()) {
-            currentWeapon = Instantiate(booster->weaponPrefab->root(), camera ? camera->transform() : nullptr, true);
+            currentWeapon = Instantiate(booster->weaponPrefab->root(), GameCameraTransform(), true);
             weaponBulletStart = FindNamed(currentWeapon->transform(), "shellSpawnPoint");
             SetDefaultHandsShown(false);
             handAnim = currentWeapon->GetComponentInChildren<Animator>(true);
@@ -254,6 +255,13 @@ void WeaponHandler::ApplyHandsSettings(const Asset<AnimatorController>& controll
     handAnim->SetFloat("Attack speed", attackSpeed);
     handAnim->SetFloat("Run speed", runSpeed);
     handAnim->transform()->SetLocalPositionAndRotation(handsPosition, identity);
+}
+
+// The camera the hands hang from; the main camera is not yet known while the scene starts.
+Transform* WeaponHandler::GameCameraTransform() const {
+    if (defaultHands && defaultHands->transform()->parent()) return defaultHands->transform()->parent();
+    const Camera* camera = Camera::main();
+    return camera ? camera->transform() : nullptr;
 }
 
 void WeaponHandler::SetDefaultHandsShown(bool shown) {

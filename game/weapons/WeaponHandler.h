@@ -72,4 +72,5 @@ private:
     void ApplyHandsSettings(const engine::Asset<engine::AnimatorController>& controller, float attackSpeed,
                             float runSpeed);
     void SetDefaultHandsShown(bool shown);
+    engine::Transform* GameCameraTransform() const;
 };
