@@ -15,7 +15,7 @@
 #include "game/enemies/ProceduralRagdoll.h"
 #include "game/enemies/RagdollMovement.h"
 #include "game/level/Level.h"
-#include "game/services/Sounds.h"
+#include "game/services/AudioHandler.h"
 #include "game/session/User.h"
 
 STEELWIND_COMPONENT(Condition);
@@ -100,7 +100,7 @@ void Condition::Freeze(Enemy* enemy) {
 
 engine::Routine Condition::FreezeCoroutine(engine::Handle<Enemy> enemy) {
     typeCondition = TypeCondition::Freeze;
-    Sounds::PlayClip("freeze_froze");
+    AudioHandler::PlayClip("freeze_froze");
     SetFrozenMaterial(*enemy);
     enemy->currentSpeed = 0.0f;
     enemy->Cutscene = true;
@@ -113,7 +113,7 @@ engine::Routine Condition::FreezeCoroutine(engine::Handle<Enemy> enemy) {
     if (enemy->pelvis)
         FrozenExplosion(enemy->pelvis->transform()->position(), enemy->pelvis->transform()->rotation());
     enemy->DropWeapon();
-    Sounds::PlayClip("freeze_death");
+    AudioHandler::PlayClip("freeze_death");
     typeCondition = TypeCondition::None;
     enemy->InstantDead(1.0f);
 }
@@ -171,7 +171,7 @@ void Condition::ShockedCoroutine(engine::Handle<Enemy> enemy) {
     engine::Tweens::DelayedCall(kShakeDelay, [enemy] {
         if (enemy && enemy->ragdollMovement) enemy->ragdollMovement->ShakeParts(kTrembleSwing, kTremble);
     }).SetLink(*gameObject());
-    Sounds::PlayClip("lightning_death");
+    AudioHandler::PlayClip("lightning_death");
     const engine::Handle<Condition> self(this);
     engine::Tweens::DelayedCall(shockTime, [self, enemy] {
         if (!self || !enemy) return;

@@ -7,7 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tweens.h"
 #include "game/enemies/Enemy.h"
-#include "game/services/Sounds.h"
+#include "game/services/AudioHandler.h"
 #include "game/session/User.h"
 #include "game/weapons/Shell.h"
 #include "game/weapons/WeaponHandler.h"
@@ -35,7 +35,7 @@ void DynamiteShell::OnDestroy() {
 }
 
 void DynamiteShell::LaunchShell(glm::vec3 positionToWorld) {
-    Sounds::PlayClip("dynamite_shoot");
+    AudioHandler::PlayClip("dynamite_shoot");
     const WeaponHandler* handler = User::instance && User::instance->fighter ? User::instance->fighter->weaponHandler.get() : nullptr;
     Launch(positionToWorld, true, handler ? handler->speedShell : 0.0f);
     RotateKnife();
@@ -46,7 +46,7 @@ void DynamiteShell::Hit(GameObject* target) {
     isCollision = true;
     const glm::vec3 at = transform()->position();
     if (HitFX && HitFX->root()) Destroy(Instantiate(HitFX->root(), at, glm::quat(1, 0, 0, 0)), hitFXLife);
-    Sounds::PlayClip("dynamite_death");
+    AudioHandler::PlayClip("dynamite_death");
     if (Enemy* struck = target->GetComponentInParent<Enemy>(); struck && DetectedHitWall()) {
         enemy = struck;
         hitPart = target->GetComponent<Rigidbody>();

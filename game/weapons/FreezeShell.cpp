@@ -3,7 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Objects.h"
 #include "engine/tween/Tweens.h"
-#include "game/services/Sounds.h"
+#include "game/services/AudioHandler.h"
 
 using namespace engine;
 
@@ -26,7 +26,7 @@ void FreezeShell::Fields(FieldVisitor& v) {
 }
 
 void FreezeShell::LaunchShell(glm::vec3 positionToWorld) {
-    Sounds::PlayClip("freeze_shoot");
+    AudioHandler::PlayClip("freeze_shoot");
     Launch(positionToWorld, false, impulse);
     if (FX) FX->Play();
 }

@@ -3,7 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Objects.h"
 #include "game/character/Fighter.h"
-#include "game/services/Sounds.h"
+#include "game/services/AudioHandler.h"
 #include "game/session/User.h"
 #include "game/weapons/WeaponHandler.h"
 
@@ -27,7 +27,7 @@ void LightingShell::Fields(FieldVisitor& v) {
 }
 
 void LightingShell::LaunchShell(glm::vec3 positionToWorld) {
-    Sounds::PlayClip("lightning_shoot");
+    AudioHandler::PlayClip("lightning_shoot");
     const WeaponHandler* handler = User::instance && User::instance->fighter ? User::instance->fighter->weaponHandler.get() : nullptr;
     if (FXHitMuzzleFlash && FXHitMuzzleFlash->root()) {
         const glm::quat facing = handler && handler->weaponBulletStart ? handler->weaponBulletStart->rotation() : transform()->rotation();

@@ -4,7 +4,7 @@
 #include "engine/core/Objects.h"
 #include "engine/tween/Tweens.h"
 #include "game/enemies/Enemy.h"
-#include "game/services/Sounds.h"
+#include "game/services/AudioHandler.h"
 
 using namespace engine;
 
@@ -20,14 +20,14 @@ constexpr float kHitLife = 3.0f;         // s
 
 void ThanosShell::Fields(FieldVisitor& v) {
     BoosterShell::Fields(v);
-    v.Field("soulsDelay", soulsDelay);
+    v.Field("soulsDelay", soulsDelay, 0.0f, 10.0f);
     v.Field("FX", FX);
     v.Field("FXHit", FXHit);
     v.Field("FXSouls", FXSouls);
 }
 
 void ThanosShell::LaunchShell(glm::vec3 positionToWorld) {
-    Sounds::PlayClip("thanos_shoot");
+    AudioHandler::PlayClip("thanos_shoot");
     Launch(positionToWorld, true, impulse);
     if (FX) FX->Play();
 }
@@ -36,7 +36,7 @@ void ThanosShell::Hit(GameObject* target) {
     isCollision = true;
     if (FX) Detach(FX->gameObject());
     if (FXHit) Detach(FXHit->gameObject());
-    Sounds::PlayClip("thanos_death");
+    AudioHandler::PlayClip("thanos_death");
     if (FX) FX->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
     if (FXHit) {
         FXHit->Play();
