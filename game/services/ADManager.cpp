@@ -72,7 +72,6 @@ void ADManager::SetADUnitIds() {
 }
 
 void ADManager::InitializeSDKs() {
-    loading_ = engine::FindObjectOfType<Loading>();
     engine::Handle<ADManager> self(this);
     AdService& ads = Services::ads();
     ads.onInitialized += [self](const engine::AdSdkConfiguration& configuration) {
@@ -85,7 +84,9 @@ void ADManager::InitializeSDKs() {
 void ADManager::OnSdkInitialized(const engine::AdSdkConfiguration& configuration) {
     AdService& ads = Services::ads();
     if (mediationDebug) ads.ShowMediationDebugger();
-    if (configuration.consentDialogApplies && loading_ && !ads.hasUserConsent()) loading_->ShowGDPR();
+    // The boot screen, if it is still there: its objects are not all awake when this one wakes.
+    Loading* loading = engine::FindObjectOfType<Loading>();
+    if (configuration.consentDialogApplies && loading && !ads.hasUserConsent()) loading->ShowGDPR();
     if (enableAds) {
         if (!interstitialAdUnitId.empty()) InitializeInterstitialAds();
         if (!rewardedAdUnitId.empty()) InitializeRewardedAds();

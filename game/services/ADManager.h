@@ -6,8 +6,6 @@
 #include "engine/services/AdService.h"
 #include "game/services/EventsManager.h"
 
-class Loading;
-
 namespace engine {
 class Scene;
 }
@@ -108,6 +106,5 @@ private:
     void RunRewardedCallback(bool success);
     engine::Routine RetryLoad(engine::AdFormat format, float delay);
 
-    engine::Handle<Loading> loading_;   // the boot screen, when there is one
     std::string sceneName_;             // the active scene's name, to see the game scene entered
 };

@@ -5,26 +5,11 @@
 #include "engine/services/JsonlAnalytics.h"
 #include "engine/services/Services.h"
 #include "game/services/EventsManager.h"
+#include "support/RecordingAnalytics.h"
 
 using namespace engine;
 
 namespace {
-
-// An analytics service that keeps what it is told.
-class RecordingAnalytics : public AnalyticsService {
-public:
-    struct Event {
-        std::string name;
-        AnalyticsParams params;
-    };
-    std::vector<Event>* events;
-    int* flushes;
-    RecordingAnalytics(std::vector<Event>* e, int* f) : events(e), flushes(f) {}
-    void LogEvent(std::string_view name, const AnalyticsParams& params) override {
-        events->push_back({std::string(name), params});
-    }
-    void Flush() override { ++*flushes; }
-};
 
 class EventsManagerTest : public ::testing::Test {
 protected:
@@ -65,6 +50,31 @@ TEST_F(EventsManagerTest, LevelFinishAddsResultTimeProgressAndContinues) {
     EXPECT_EQ(p[10].second, AnalyticsValue(38));
     EXPECT_EQ(p[11].second, AnalyticsValue(1));
     EXPECT_EQ(flushes, 1);
+}
+
+// The other events: names, keys in order, text normalised, numbers and booleans as they are.
+TEST_F(EventsManagerTest, SkinRateUsAdGiftAndUpgradeEventsKeepTheirVocabulary) {
+    EventsManager::SendEvent_unlockSkin("weapon_skin", "Golden Tanto", "Epic Knives", "level passed");
+    EventsManager::SendEvent_rateUs("new_version", 4);
+    EventsManager::SendEvent_ads(SendEventType::video_ads_watch, SendEventADType::banner, "main screen", "watched");
+    EventsManager::SendEvent_gift("Skin", "Golden Tanto", 12);
+    EventsManager::SendEvent_unlockUpgrade("Sharp Edge", 2, "random_currency");
+    const std::vector<std::string> expected{
+        R"({"event":"skin_unlock","params":{"skin_type":"weapon_skin","skin_name":"golden_tanto","skin_rarity":"epic_knives","unlock_type":"level_passed"}})",
+        R"({"event":"rate_us","params":{"show_reason":"new_version","rate_result":4}})",
+        R"({"event":"video_ads_watch","params":{"ad_type":"banner","placement":"main_screen","result":"watched","connection":true}})",
+        R"({"event":"gift_opened","params":{"gift_type":"skin","reward":"golden_tanto","level":12}})",
+        R"({"event":"upgrade_unlock","params":{"upgrade_name":"sharp_edge","upgrade_level":2,"unlock_type":"random_currency"}})"};
+    ASSERT_EQ(events.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Line(i), expected[i]);
+    EXPECT_EQ(flushes, 0) << "only level events are sent at once";
+}
+
+TEST_F(EventsManagerTest, AnAdEventSentOfflineSaysSo) {
+    Services::platform().SetOffline(true);
+    EventsManager::SendEvent_ads(SendEventType::video_ads_available, SendEventADType::rewarded, "revive", "not_available");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].params.back(), (std::pair<std::string, AnalyticsValue>{"connection", false}));
 }
 
 TEST_F(EventsManagerTest, NormalisingLowersAndJoinsTextOnlyAndKeepsKeys) {

@@ -1,6 +1,8 @@
 #include "engine/core/Time.h"
+#include "engine/services/Services.h"
 #include "game/enemies/Enemy.h"
 #include "game/session/SessionFixture.h"
+#include "support/RecordingAnalytics.h"
 
 using engine::Prefs;
 using engine::Time;
@@ -95,6 +97,25 @@ TEST_F(UserTest, LossKeepsTheLevelAndTheRandomPick) {
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(screens->calls.back(), "FailMenu instant");
     EXPECT_EQ(engine::Application::levelsEnded, 1);
+}
+
+// A lost level reports the share of kills as a whole percentage, halves rounded to even.
+TEST_F(UserTest, ALossReportsTheKilledShareRoundedToEven) {
+    std::vector<RecordingAnalytics::Event> events;
+    int flushes = 0;
+    engine::Services::SetAnalytics(std::make_unique<RecordingAnalytics>(&events, &flushes));
+    engine::GameObject* go = engine::GameObject::Create("Level");
+    go->SetActive(false);
+    Level::instance = go->AddComponent<Level>();
+    for (const auto& [kills, progress] : {std::pair{3, 38}, {1, 12}, {5, 62}, {8, 100}}) {
+        events.clear();
+        Level::instance->currentLevelProgress = static_cast<float>(kills) / 8.0f;
+        user->RunGame();
+        user->Fail(false);
+        ASSERT_EQ(events.back().name, "level_finish");
+        EXPECT_EQ(events.back().params[10].second, engine::AnalyticsValue(progress)) << kills << " of 8";
+    }
+    engine::Services::Shutdown();
 }
 
 TEST_F(UserTest, EndedLevelsQuitTheProgramWhenAsked) {
