@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include "engine/core/NetworkReachability.h"
 
 namespace engine {
 

@@ -2,14 +2,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include "engine/core/NetworkReachability.h"
 
 namespace engine {
-
-enum class NetworkReachability : uint8_t {
-    NotReachable = 0,
-    ReachableViaCarrierDataNetwork = 1,
-    ReachableViaLocalAreaNetwork = 2,
-};
 
 // What the game asks of the system around it: opening a web page and whether the internet is
 // reachable. This base is the headless one: it opens nothing and only logs the address.

@@ -67,6 +67,10 @@ void Services::SetVibrator(std::unique_ptr<Vibrator> service) {
     if (service) backends().vibrator = std::move(service);
 }
 
+void Services::SetPlatform(std::unique_ptr<Platform> service) {
+    if (service) backends().platform = std::move(service);
+}
+
 void Services::Update() {
     backends().ads->Update(Time::unscaledDeltaTime);
     backends().vibrator->Update(Time::unscaledDeltaTime);

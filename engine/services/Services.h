@@ -40,6 +40,7 @@ public:
     static void SetAds(std::unique_ptr<AdService> service);
     static void SetAnalytics(std::unique_ptr<AnalyticsService> service);
     static void SetVibrator(std::unique_ptr<Vibrator> service);
+    static void SetPlatform(std::unique_ptr<Platform> service);
 
     // The frame's service work: the ad service's and the vibrator's Update.
     static void Update();

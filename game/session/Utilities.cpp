@@ -44,6 +44,7 @@ glm::vec3 Utilities::GetCatmullRomPosition(float t, const glm::vec3& p0, const g
 }
 
 double Utilities::GetTimestamp() {
+    if (fixedTimestamp) return *fixedTimestamp;
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }

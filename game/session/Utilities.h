@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ public:
     static glm::vec3 GetCatmullRomPosition(float t, const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2,
                                            const glm::vec3& p3);
 
+    // The current time that GetTimestamp gives instead of the system clock's, when set (tests).
+    static inline std::optional<double> fixedTimestamp;
     // Seconds since 1970-01-01 00:00:00 UTC, with fractions.
     static double GetTimestamp();
     // A timestamp as stored: the default text form of a double.

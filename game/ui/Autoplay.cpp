@@ -44,6 +44,7 @@ struct State {
     double lastKill = 0.0;     // game time of the last kill seen (or of the level's start)
     int killsSeen = -1;        // the level's kills at the last look
     Handle<Level> level;       // the level those kills were counted in
+    bool settingsSeen = false; // the settings screen was opened once, as a curious player does
 };
 
 State state;
@@ -176,8 +177,10 @@ void Autoplay::Step() {
     }
     if (!state.pointer) state.pointer = std::make_unique<ScriptedPointer>();
     if (!state.pointer->idle() || Time::unscaledTime < state.nextTap) return;
-    if (const auto button = ButtonToPress()) {
-        Tap(*button, buttonRetryTime);
+    if (const Button* button = NextButton()) {
+        const UIManager* ui = UIManager::instance.get();
+        if (ui && button == ui->settingsButton.get()) state.settingsSeen = true;
+        Tap(CentreOf(*button), buttonRetryTime);
         return;
     }
     if (mode != Mode::Play) return;
@@ -188,28 +191,27 @@ void Autoplay::Step() {
 void Autoplay::Reset() { state = State{}; }
 
 std::optional<glm::vec2> Autoplay::ButtonToPress() {
+    if (const Button* button = NextButton()) return CentreOf(*button);
+    return std::nullopt;
+}
+
+const Button* Autoplay::NextButton() {
     // An ad over the game is waited out, then closed.
-    if (const TestAdScreen* ad = FindObjectOfType<TestAdScreen>(); ad && ad->adOnScreen()) {
-        if (IsReady(ad->closeButton.get())) return CentreOf(*ad->closeButton);
-        return std::nullopt;
-    }
-    if (const Loading* boot = FindObjectOfType<Loading>(); boot && boot->waitForGdpr) {
-        if (IsReady(boot->agreeButton.get())) return CentreOf(*boot->agreeButton);
-        return std::nullopt;
-    }
+    if (const TestAdScreen* ad = FindObjectOfType<TestAdScreen>(); ad && ad->adOnScreen())
+        return IsReady(ad->closeButton.get()) ? ad->closeButton.get() : nullptr;
+    if (const Loading* boot = FindObjectOfType<Loading>(); boot && boot->waitForGdpr)
+        return IsReady(boot->agreeButton.get()) ? boot->agreeButton.get() : nullptr;
     const UIManager* ui = UIManager::instance.get();
-    if (!ui || ui->blackFadeAlpha() > kFadedOut) return std::nullopt;
-    if (ui->startMenu && ui->startMenu->gameObject()->activeInHierarchy()) {
-        if (IsReady(ui->startButton.get())) return CentreOf(*ui->startButton);
-        return std::nullopt;
-    }
+    if (!ui || ui->blackFadeAlpha() > kFadedOut) return nullptr;
     // Screens later in the scene draw over earlier ones: the last ready one is on top.
     const std::vector<UIScreen*> screens = FindObjectsOfType<UIScreen>();
     for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
         const Button* button = (*it)->MainButton();
-        if (IsReady(button)) return CentreOf(*button);
+        if (IsReady(button)) return button;
     }
-    return std::nullopt;
+    if (!ui->startMenu || !ui->startMenu->gameObject()->activeInHierarchy()) return nullptr;
+    if (!state.settingsSeen && IsReady(ui->settingsButton.get())) return ui->settingsButton.get();
+    return IsReady(ui->startButton.get()) ? ui->startButton.get() : nullptr;
 }
 
 bool Autoplay::IsReady(const Button* button) {

@@ -35,9 +35,12 @@ public:
     static void Reset();
 
     // Where a person would tap to go on: the close control of an ad once it shows, the consent
-    // panel's accept control, the start menu's control or the main button of the topmost open
-    // screen, once it is ready (faded in, interactable, popped in, not covered).
+    // panel's accept control, the main button of the topmost open screen, or the start menu's
+    // control (on the first start menu, the settings button first), once it is ready (faded in,
+    // interactable, popped in, not covered).
     static std::optional<glm::vec2> ButtonToPress();
+    // That button, or null.
+    static const engine::Button* NextButton();
     // Where to tap to throw at an enemy: the nearest living one whose head (or, after misses, body)
     // a tap there would hit with nothing in the knife's way; after long without a kill, also one
     // that might not be reached. None while nothing is in reach or no run is in progress.

@@ -7,6 +7,8 @@
 #include "engine/tween/Tweens.h"
 #include "game/character/Fighter.h"
 #include "game/character/Follow.h"
+#include "game/meta/UIRateUs.h"
+#include "game/meta/UISettings.h"
 #include "game/services/Taptic.h"
 #include "game/session/User.h"
 #include "game/ui/UIEffects.h"
@@ -37,6 +39,12 @@ void UIManager::Awake() {
             if (User::instance && !User::instance->gameIsRunning) User::instance->RunGame();
         };
     }
+    if (settingsButton) {
+        Handle<UIManager> self(this);
+        settingsButton->onClick += [self] {
+            if (self && self->settings) self->settings->Show();
+        };
+    }
     if (nameField) {
         Handle<UIManager> self(this);
         nameField->onEndEdit += [self](const std::string& text) {
@@ -48,10 +56,14 @@ void UIManager::Awake() {
 void UIManager::Start() {
     User* user = User::instance.get();
     if (!user) return;
+    if (settings) settings->InitializeSettings();
     if (nameField) nameField->SetTextWithoutNotify(user->nickname);
+    if (rateUs) rateUs->Show();
     Handle<UIManager> self(this);
     user->onGameRunned += [self] {
-        if (self && self->settingsButton) self->settingsButton->interactable = false;
+        if (!self) return;
+        if (self->settingsButton) self->settingsButton->interactable = false;
+        if (self->settings) self->settings->Hide();
     };
     if (homeScreen) homeScreen->InitializeHomeScreen();
 }
@@ -165,6 +177,10 @@ void UIManager::ContinuousTaptic(float delay, std::function<void()> onTaptic) {
 
 Camera* UIManager::gameCamera() const { return mainCamera ? mainCamera.get() : Camera::main(); }
 
+void UIManager::InitializeRateUs() {
+    if (rateUs) rateUs->InitializeRateUs();
+}
+
 void UIManager::SetCameraRotationSmooth(float seconds) {
     Follow* camera = userCamera ? userCamera.get() : Fighter::GameCamera();
     if (camera) camera->rotationSmoothDamp = seconds;
@@ -226,5 +242,7 @@ void UIManager::Fields(FieldVisitor& v) {
     v.Field("finishModule", finishModule);
     v.Field("homeScreen", homeScreen);
     v.Field("reviveScreen", reviveScreen);
+    v.Field("settings", settings);
+    v.Field("rateUs", rateUs);
     v.Field("debugModule", debugModule);
 }

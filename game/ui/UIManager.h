@@ -17,6 +17,8 @@ class UIFinish;
 class UIGame;
 class UIHome;
 class UIReviveScreen;
+class UIRateUs;
+class UISettings;
 
 // The root of the game's user interface, one per scene: the start menu with the player's name, the
 // currency labels, the black full-screen fade of scene changes, the countdown, and the screens
@@ -44,6 +46,8 @@ public:
     engine::Handle<UIFinish> finishModule;              // finish and fail panels
     engine::Handle<UIHome> homeScreen;                  // pause menu
     engine::Handle<UIReviveScreen> reviveScreen;        // the revive offer
+    engine::Handle<UISettings> settings;                // opened by settingsButton
+    engine::Handle<UIRateUs> rateUs;                    // the rate-us prompt, shown at scene start when due
     engine::Handle<engine::GameObject> debugModule;     // developer panel; hidden when a run starts
 
     static constexpr float blackFadeTime = 0.2f;   // s of unscaled time of the restart and start fades
@@ -81,6 +85,7 @@ public:
 
     // IScreens.
     void SetCameraRotationSmooth(float seconds) override;
+    void InitializeRateUs() override;
     void ShowInGameSlider(float value) override;
     void ShowGameModule() override;
     void UpdateSlider(float progress) override;

@@ -56,7 +56,9 @@ protected:
             EXPECT_EQ(finishes[i]["level_name"], starts[i]["level_name"]);
             EXPECT_EQ(finishes[i]["result"], "win") << "level " << i + 1 << ": " << finishes[i].dump();
             EXPECT_EQ(finishes[i]["progress"], 100) << "level " << i + 1;
-            if (i < 10) EXPECT_EQ(starts[i]["level_name"], "stage_" + std::to_string(i + 1) + "_classic");
+            if (i < 10) {
+                EXPECT_EQ(starts[i]["level_name"], "stage_" + std::to_string(i + 1) + "_classic");
+            }
         }
         EXPECT_EQ(Stored("Stage"), levels);
         EXPECT_EQ(Stored("TotalLevelsStarted"), levels);
@@ -70,6 +72,14 @@ TEST_F(AutoplayRunTest, FiveLevelsAreWonAndPaid) {
     ASSERT_EQ(Play(5, 1), 0) << output;
     ExpectWonLevels(5);
     EXPECT_GT(Stored("moneys"), 50) << "the finish screens paid the kills";
+    // The settings were opened and closed on the first start menu, changing nothing.
+    for (const char* key : {"music", "sounds", "haptic"}) EXPECT_EQ(Stored(key), 1) << key;
+    // The prompt of the second scene was rated with four stars, which ends the prompts.
+    const auto rated = EventsNamed("rate_us");
+    ASSERT_EQ(rated.size(), 1u) << output;
+    EXPECT_EQ(rated[0]["show_reason"], "new_version");
+    EXPECT_EQ(rated[0]["rate_result"], 4);
+    EXPECT_EQ(Stored("RateUs_Attempts"), 3);
 }
 
 TEST_F(AutoplayRunTest, TwentyLevelsAreWonWithAnotherSeed) {

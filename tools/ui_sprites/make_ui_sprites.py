@@ -128,6 +128,29 @@ def main():
         (key_shape, (1.00, 0.78, 0.15, 1)),
         (lambda x, y: circle(x, y, 28, 52, 5), (1, 0.95, 0.7, 0.9)),
     ])
+    # The settings: a gear, and the icons of its three switches and the privacy link.
+    def gear(x, y):
+        a = math.atan2(y - 64, x - 64)
+        teeth = 48 + 10 * max(0.0, min(1.0, 2.2 * math.cos(8 * a) + 0.4))
+        return max(math.hypot(x - 64, y - 64) - teeth, -circle(x, y, 64, 64, 18))
+    save("gear", (128, 128), [(gear, WHITE)])
+    save("music", (128, 128), [(lambda x, y: min(circle(x, y, 40, 96, 18), circle(x, y, 96, 84, 18),
+                                                  rounded_box(x, y, 54, 58, 5, 40, 2), rounded_box(x, y, 110, 46, 5, 40, 2),
+                                                  polygon(x, y, [(49, 18), (115, 6), (115, 28), (49, 40)])), WHITE)])
+    save("speaker", (128, 128), [(lambda x, y: min(polygon(x, y, [(14, 46), (38, 46), (68, 18), (68, 110), (38, 82), (14, 82)]) - 2,
+                                                    max(abs(circle(x, y, 64, 64, 30)) - 5, 60 - x, abs(y - 64) - (x - 64) * 1.1),
+                                                    max(abs(circle(x, y, 64, 64, 50)) - 5, 60 - x, abs(y - 64) - (x - 64) * 1.1)), WHITE)])
+    save("vibrate", (128, 128), [(lambda x, y: min(max(rounded_box(x, y, 64, 64, 24, 46, 8), -rounded_box(x, y, 64, 62, 15, 34, 3)),
+                                                    rounded_box(x, y, 22, 64, 4, 22, 3), rounded_box(x, y, 106, 64, 4, 22, 3),
+                                                    rounded_box(x, y, 8, 64, 3, 14, 2), rounded_box(x, y, 120, 64, 3, 14, 2)), WHITE)])
+    save("shield", (128, 128), [(lambda x, y: max(polygon(x, y, [(64, 8), (112, 26), (106, 76), (64, 120), (22, 76), (16, 26)]),
+                                                   -polygon(x, y, [(40, 62), (56, 78), (90, 42), (98, 50), (56, 94), (32, 70)])), WHITE)])
+    save("close", (128, 128), [(lambda x, y: min(abs((x - 64) - (y - 64)) / math.sqrt(2) - 9,
+                                                  abs((x - 64) + (y - 64)) / math.sqrt(2) - 9) if abs(x - 64) < 44 and abs(y - 64) < 44
+                                else 99, WHITE)])
+    star = [(64 + (56 if i % 2 == 0 else 24) * math.sin(i * math.pi / 5),
+             66 - (56 if i % 2 == 0 else 24) * math.cos(i * math.pi / 5)) for i in range(10)]
+    save("star", (128, 128), [(lambda x, y: polygon(x, y, star) - 3, WHITE)])
     # A soft vertical stripe: the light that sweeps across a call-to-action button.
     write_png(os.path.join(OUT, "flare.png"), 64, 8,
               [[(255, 255, 255, round(255 * max(0.0, math.cos((px + 0.5 - 32) / 32 * math.pi / 2)) ** 2))

@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/store/Prefs.h"
 #include "game/level/Level.h"
+#include "game/meta/UISettings.h"
 #include "game/weapons/WeaponHandler.h"
 
 using namespace engine;
@@ -33,12 +34,19 @@ TEST_F(AutoplayTest, WinsLevelsThroughThePointerAlone) {
     EXPECT_GT(Prefs::GetInt("moneys", 0), 50) << "the finish screens paid the kills";
 }
 
-TEST_F(AutoplayTest, TheFirstTapWaitsForTheViewToClear) {
+TEST_F(AutoplayTest, TheFirstTapWaitsForTheViewToClearAndLooksAtTheSettingsOnce) {
     LoadGame();
     Autoplay::mode = Autoplay::Mode::Play;
-    ASSERT_TRUE(RunUntil([] { return User::instance->gameIsRunning; }, 5.0));
+    const GameObject* settings = UIManager::instance->settings->gameObject();
+    ASSERT_TRUE(RunUntil([settings] { return settings->activeSelf(); }, 5.0));
     EXPECT_GT(Time::unscaledTime, 0.7) << "the start menu is tapped only once the black fade is gone";
-    EXPECT_LT(Time::unscaledTime, 0.9) << "and promptly";
+    EXPECT_LT(Time::unscaledTime, 0.9) << "and promptly: the settings button first";
+    ASSERT_TRUE(RunUntil([] { return User::instance->gameIsRunning; }, 5.0)) << "closed, then the start menu";
+    EXPECT_FALSE(settings->activeSelf());
+    for (const char* key : {"music", "sounds", "haptic"}) EXPECT_EQ(Prefs::GetInt(key, -1), 1) << key << ", unchanged";
+    User::instance->Restart();
+    ASSERT_TRUE(RunUntil([] { return User::instance->gameIsRunning; }, 5.0));
+    EXPECT_FALSE(UIManager::instance->settings->gameObject()->activeSelf()) << "once only";
 }
 
 TEST_F(AutoplayTest, IdleStartsLevelsAndRetriesThemButNeverThrows) {
@@ -68,7 +76,7 @@ TEST_F(AutoplayTest, NoButtonIsOfferedWhileAScreenFadesIn) {
     LoadGame();
     ASSERT_TRUE(WaitForClearView());
     UIManager* ui = UIManager::instance.get();
-    ASSERT_EQ(Autoplay::ButtonToPress(), CentreOf(ui->startButton.get()));
+    ASSERT_EQ(Autoplay::ButtonToPress(), CentreOf(ui->settingsButton.get())) << "the settings come first";
     ui->startMenu->alpha = 0.5f;
     EXPECT_FALSE(Autoplay::ButtonToPress()) << "a half-faded menu is not tapped yet";
     ui->startMenu->alpha = 1.0f;
