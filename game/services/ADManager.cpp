@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
 #include "engine/tween/Tweens.h"
+#include "game/services/AudioHandler.h"
 #include "game/session/Loading.h"
 #include "game/session/User.h"
 
@@ -23,9 +24,19 @@ STEELWIND_COMPONENT(ADManager);
 namespace {
 
 // The sound player's music channel: it pauses under a full-screen ad and plays again afterwards
-// when music is switched on. These are the call points the sound player fills in.
-void PauseMusicChannel() {}
-void PlayMusicChannelIfOn() {}
+// when music is switched on.
+engine::AudioSource* MusicChannel() {
+    return AudioHandler::instance ? AudioHandler::instance->musicSource.get() : nullptr;
+}
+
+void PauseMusicChannel() {
+    if (engine::AudioSource* music = MusicChannel()) music->Pause();
+}
+
+void PlayMusicChannelIfOn() {
+    engine::AudioSource* music = MusicChannel();
+    if (music && AudioHandler::musicOn() && !music->isPlaying()) music->Play();
+}
 
 void SetPlayingTweensTimeScale(float scale) {
     std::vector<engine::Tween> playing;

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/store/Prefs.h"
+#include "game/services/ADManager.h"
 #include "game/services/AudioHandler.h"
 #include "support/EngineTest.h"
 
@@ -171,6 +172,28 @@ TEST_F(AudioHandlerTest, TracksFollowEachOtherAndAPausedOneWaits) {
     handler->musicSource->UnPause();
     Seconds(0.3);
     EXPECT_EQ(handler->musicSource->clip.name, "track_a") << "round again";
+}
+
+TEST_F(AudioHandlerTest, AFullScreenAdPausesTheMusicAndResumesItOnlyWhenSwitchedOn) {
+    AudioHandler* handler = Make();
+    AudioHandler::LoadMusic("long");
+    GameObject* ads = GameObject::Create("ADManager");
+    ads->SetActive(false);
+    ADManager* manager = ads->AddComponent<ADManager>();
+    Seconds(1.0);
+    const float at = handler->musicSource->time();
+    manager->EnableConditionsForVideo();
+    EXPECT_TRUE(handler->musicSource->isPaused());
+    Seconds(1.0);
+    EXPECT_EQ(handler->musicSource->clip.name, "long") << "a paused track waits";
+    manager->DisableConditionsForVideo();
+    EXPECT_TRUE(handler->musicSource->isPlaying());
+    EXPECT_NEAR(handler->musicSource->time(), at, 0.05f) << "it goes on where it stopped";
+
+    manager->EnableConditionsForVideo();
+    AudioHandler::SetMusicOn(false);   // switched off under the ad
+    manager->DisableConditionsForVideo();
+    EXPECT_FALSE(handler->musicSource->isPlaying());
 }
 
 TEST_F(AudioHandlerTest, SwitchesAreStoredOnlyWhenAsked) {
