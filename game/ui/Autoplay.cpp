@@ -19,6 +19,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/character/UserInput.h"
+#include "game/enemies/Condition.h"
 #include "game/enemies/Enemy.h"
 #include "game/level/Level.h"
 #include "game/session/Loading.h"
@@ -163,6 +164,20 @@ EnemyAim AimAt(const Aim& look, const Enemy& enemy, bool headFirst) {
     return best;
 }
 
+// Where the weapon's projectiles leave from: a booster gun's muzzle, else the hand.
+const Transform* LaunchOrigin(const WeaponHandler* weapon) {
+    if (!weapon) return nullptr;
+    const bool shoots = weapon->currentWeaponMode == WeaponMode::weapon_shot || weapon->currentWeaponMode == WeaponMode::hands_shot;
+    if (shoots && weapon->weaponBulletStart) return weapon->weaponBulletStart.get();
+    return weapon->shellSpawnPoint ? weapon->shellSpawnPoint->transform() : nullptr;
+}
+
+// A frozen, shocked or disintegrating enemy dies by itself: another shot at it is wasted.
+bool Doomed(const Enemy& enemy) {
+    const TypeCondition running = enemy.condition ? enemy.condition->typeCondition : TypeCondition::None;
+    return running == TypeCondition::Freeze || running == TypeCondition::Shocked || running == TypeCondition::Thanos;
+}
+
 void Tap(glm::vec2 point, float wait) {
     state.pointer->Tap(point);
     state.nextTap = Time::unscaledTime + wait;
@@ -244,15 +259,15 @@ std::optional<glm::vec2> Autoplay::ThrowPoint() {
     const glm::vec3 eye = camera->transform()->position();
     const UserInput* input = FindObjectOfType<UserInput>();
     const WeaponHandler* weapon = FindObjectOfType<WeaponHandler>();
-    const Aim look{*camera, input ? input->inputLayerMask.value : Physics::AllLayers,
-                   weapon && weapon->shellSpawnPoint ? weapon->shellSpawnPoint->transform() : nullptr};
+    const Aim look{*camera, input ? input->inputLayerMask.value : Physics::AllLayers, LaunchOrigin(weapon)};
     struct Candidate {
         float distance;
         glm::vec2 point;
     };
     std::vector<EnemyAim> aims;
     for (const auto& handle : level->allEnemies)
-        if (const Enemy* enemy = handle.get(); enemy && !enemy->dead) aims.push_back(AimAt(look, *enemy, headFirst));
+        if (const Enemy* enemy = handle.get(); enemy && !enemy->dead && !Doomed(*enemy))
+            aims.push_back(AimAt(look, *enemy, headFirst));
     for (int reach = 0; reach <= static_cast<int>(loosest); ++reach) {
         std::vector<Candidate> candidates;
         for (const EnemyAim& aim : aims)

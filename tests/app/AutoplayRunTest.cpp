@@ -31,8 +31,8 @@ protected:
 
     // Runs the program headless with the autoplay for `levels` levels, or until a level would have
     // taken over a minute and a half on average; its exit status.
-    int Play(int levels, int seed) {
-        const ProgramRun run = RunSteelwind("--headless --autoplay --fixed-dt 0.0166667 --levels " + std::to_string(levels) +
+    int Play(int levels, int seed, const std::string& extra = "") {
+        const ProgramRun run = RunSteelwind(extra + " --headless --autoplay --fixed-dt 0.0166667 --levels " + std::to_string(levels) +
                                             " --frames " + std::to_string(levels * 90 * 60) + " --seed " +
                                             std::to_string(seed) + " --data-dir " + ShellQuote((dir / "data").string()));
         output += run.output;
@@ -90,6 +90,24 @@ TEST_F(AutoplayRunTest, TwentyLevelsAreWonWithAnotherSeed) {
 TEST_F(AutoplayRunTest, TwentyLevelsAreWonWithAThirdSeed) {
     ASSERT_EQ(Play(20, 12345), 0) << output;
     ExpectWonLevels(20);
+}
+
+// Every booster is a weapon the autoplay can win with, tapping at what it wants to hit.
+TEST_F(AutoplayRunTest, EachBoosterWinsTheFirstTwoLevels) {
+    for (const char* booster : {"Soul_Taker", "Frost_Em_All", "Dynamite", "Lightning", "Only_Headshots"}) {
+        fs::remove_all(dir / "data");
+        output.clear();
+        ASSERT_EQ(Play(2, 1, std::string("--booster ") + booster), 0) << booster << "\n" << output;
+        SCOPED_TRACE(booster);
+        ExpectWonLevels(2);
+        engine::Prefs::Close();
+    }
+}
+
+TEST_F(AutoplayRunTest, AnUnknownBoosterIsABadArgument) {
+    const ProgramRun run = RunSteelwind("--headless --frames 1 --booster Slingshot --data-dir " + ShellQuote((dir / "data").string()));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("unknown booster 'Slingshot'"), std::string::npos) << run.output;
 }
 
 } // namespace
