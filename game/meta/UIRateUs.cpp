@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/Services.h"
 #include "engine/store/Prefs.h"
+#include "game/services/AudioHandler.h"
 #include "game/services/EventsManager.h"
 #include "game/session/User.h"
 #include "game/session/Utilities.h"
@@ -21,12 +22,15 @@ void UIRateUs::Awake() {
     Handle<UIRateUs> self(this);
     for (size_t i = 0; i < starButtons.size(); ++i)
         if (starButtons[i]) starButtons[i]->onClick += [self, i] {
+            AudioHandler::PlayClip("UI_click");
             if (self) self->SetStar(static_cast<int>(i) + 1);
         };
     if (rateUsButton) rateUsButton->onClick += [self] {
+        AudioHandler::PlayClip("UI_click");
         if (self) self->RateUs();
     };
     if (closeButton) closeButton->onClick += [self] {
+        AudioHandler::PlayClip("UI_click");
         if (self) self->Hide();
     };
 }

@@ -13,21 +13,25 @@ using namespace engine;
 
 STEELWIND_COMPONENT(UISettings);
 
+// Every control ticks, after it has acted: switching the sounds on is heard at once.
 void UISettings::Awake() {
     Handle<UISettings> self(this);
-    if (musicToggle) musicToggle->onValueChanged += [self](bool on) {
-        if (self) self->SetMusic(on);
+    const auto wire = [self](const Handle<Toggle>& toggle, void (UISettings::*set)(bool)) {
+        if (toggle) toggle->onValueChanged += [self, set](bool on) {
+            if (!self) return;
+            (self.get()->*set)(on);
+            AudioHandler::PlayClip("UI_click");
+        };
     };
-    if (soundToggle) soundToggle->onValueChanged += [self](bool on) {
-        if (self) self->SetSound(on);
-    };
-    if (hapticToggle) hapticToggle->onValueChanged += [self](bool on) {
-        if (self) self->SetHaptic(on);
-    };
+    wire(musicToggle, &UISettings::SetMusic);
+    wire(soundToggle, &UISettings::SetSound);
+    wire(hapticToggle, &UISettings::SetHaptic);
     if (policyButton) policyButton->onClick += [self] {
+        AudioHandler::PlayClip("UI_click");
         if (self) self->Policy();
     };
     if (closeButton) closeButton->onClick += [self] {
+        AudioHandler::PlayClip("UI_click");
         if (self) self->Close();
     };
 }

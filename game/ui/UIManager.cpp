@@ -9,6 +9,7 @@
 #include "game/character/Follow.h"
 #include "game/meta/UIRateUs.h"
 #include "game/meta/UISettings.h"
+#include "game/services/AudioHandler.h"
 #include "game/services/Taptic.h"
 #include "game/session/User.h"
 #include "game/ui/UIEffects.h"
@@ -42,6 +43,7 @@ void UIManager::Awake() {
     if (settingsButton) {
         Handle<UIManager> self(this);
         settingsButton->onClick += [self] {
+            AudioHandler::PlayClip("UI_click");
             if (self && self->settings) self->settings->Show();
         };
     }

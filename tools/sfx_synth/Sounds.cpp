@@ -1,4 +1,5 @@
 #include "Sounds.h"
+#include "Music.h"
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -440,8 +441,6 @@ Samples CoinBlip(float pitch) {
     return s;
 }
 
-Samples Coin() { return Finish(CoinBlip(1.0f), 0.6f); }
-
 Samples CountMoney() {
     Samples s;
     for (int i = 0; i < 6; ++i) Mix(s, CoinBlip(1.0f + 0.03f * float(i)), 0.6f, 0.07f * float(i));
@@ -478,92 +477,6 @@ Samples SkinProgress() {
     Samples s = Blip(600.0f, 1250.0f, 0.16f);
     Echo(s, 0.06f, 0.25f, 0.3f);
     return Finish(std::move(s), 0.6f);
-}
-
-Samples LevelWin() {
-    Samples s = Arpeggio({72, 76, 79, 84, 79, 84}, 0.12f, 0.3f, Wave::Square, 3.0f);
-    Mix(s, Arpeggio({48, 55, 60}, 0.24f, 0.5f, Wave::Triangle, 4.0f), 0.7f);
-    Mix(s, Arpeggio({64, 67, 72}, 0.0f, 0.9f, Wave::Triangle, 4.0f), 0.35f, 0.6f);
-    Echo(s, 0.15f, 0.25f, 0.25f);
-    return Finish(std::move(s), 0.8f);
-}
-
-Samples LevelLose() {
-    Samples s;
-    const int notes[] = {67, 66, 65, 64};
-    for (int i = 0; i < 4; ++i) {
-        const bool last = i == 3;
-        const float length = last ? 1.0f : 0.3f;
-        const float hz = NoteHz(notes[i]);
-        Samples note = Oscillator(length, Wave::Saw, [=](float t) {
-            return hz * (1.0f + (last ? 0.012f * std::sin(kTwoPi * 6.0f * t) : 0.0f));
-        });
-        LowPass(note, Constant(hz * 3.0f));
-        Shape(note, Swell(0.02f, last ? 0.5f : 0.08f, length));
-        Mix(s, note, 0.6f, 0.32f * float(i));
-    }
-    return Finish(std::move(s), 0.75f);
-}
-
-// ---- Music -----------------------------------------------------------------------------------
-
-Samples Kick() {
-    Samples s = Thud(140.0f, 45.0f, 0.3f);
-    Mix(s, Burst(0.01f, 3000.0f, 1.0f, 400), 0.3f);
-    return s;
-}
-
-Samples Snare(uint32_t seed) {
-    Samples s = Noise(0.18f, seed);
-    BandPass(s, Constant(2200.0f), 0.6f);
-    Shape(s, Percussive(0.001f, 0.18f));
-    Mix(s, Thud(220.0f, 180.0f, 0.1f), 0.6f);
-    return s;
-}
-
-Samples Hat(uint32_t seed) {
-    Samples s = Noise(0.05f, seed);
-    HighPass(s, Constant(7000.0f));
-    Shape(s, Percussive(0.001f, 0.05f));
-    return s;
-}
-
-// Four bars at 120 beats a minute, A minor - F - C - G, with drums, bass and an arpeggio; the
-// tails wrap round so that it loops seamlessly.
-Samples MusicMain() {
-    constexpr float beat = 0.5f;
-    constexpr int bars = 4;
-    Samples s(Frames(beat * 4.0f * bars), 0.0f);
-    const int roots[bars] = {45, 41, 48, 43};
-    const std::vector<int> chords[bars] = {{57, 60, 64, 69}, {53, 57, 60, 65}, {55, 60, 64, 67}, {55, 59, 62, 67}};
-    const Samples kick = Kick();
-    for (int bar = 0; bar < bars; ++bar) {
-        const float barStart = float(bar) * beat * 4.0f;
-        for (int b = 0; b < 4; ++b) {
-            const float at = barStart + float(b) * beat;
-            if (b % 2 == 0) Mix(s, kick, 0.9f, at, true);
-            else Mix(s, Snare(uint32_t(500 + bar * 4 + b)), 0.5f, at, true);
-        }
-        for (int e = 0; e < 8; ++e) {
-            const float at = barStart + float(e) * beat * 0.5f;
-            Mix(s, Hat(uint32_t(600 + bar * 8 + e)), e % 2 ? 0.18f : 0.28f, at, true);
-            Samples bass = Oscillator(0.22f, Wave::Saw, Constant(NoteHz(roots[bar] + (e == 7 ? 12 : 0))));
-            LowPass(bass, Glide(900.0f, 250.0f, 0.2f), 1.2f);
-            Shape(bass, Percussive(0.004f, 0.25f));
-            Mix(s, bass, 0.45f, at, true);
-        }
-        for (int n = 0; n < 16; ++n) {
-            const float at = barStart + float(n) * beat * 0.25f;
-            const int note = chords[bar][size_t((n * 3) % 4)] + 12 * (n >= 8 && n % 4 == 3);
-            Samples pluck = Oscillator(0.2f, Wave::Triangle, Constant(NoteHz(note)));
-            LowPass(pluck, Constant(NoteHz(note) * 4.0f));
-            Shape(pluck, Percussive(0.003f, 0.2f));
-            Mix(s, pluck, 0.16f, at, true);
-        }
-    }
-    Drive(s, 1.5f); // a little glue, and louder against the effects
-    Normalize(s, 0.8f);
-    return s;
 }
 
 } // namespace
@@ -619,10 +532,8 @@ const std::vector<Recipe>& Recipes() {
         {"UI_shop_category", ShopCategory},
         {"UI_skin_progress", SkinProgress},
         {"UI_click", UiClick},
-        {"coin", Coin},
-        {"level_win", LevelWin},
-        {"level_lose", LevelLose},
-        {"music_main", MusicMain},
+        {"music_drive", MusicDrive},
+        {"music_sunset", MusicSunset},
     };
     return recipes;
 }

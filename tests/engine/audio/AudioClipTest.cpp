@@ -181,8 +181,8 @@ TEST(SynthesisedSoundsTest, EveryClipOfTheManifestLoads) {
         std::string error;
         auto clip = AudioClip::LoadFile(folder / (key + ".wav"), &error);
         ASSERT_TRUE(clip) << error;
-        EXPECT_GT(clip->length(), 0.02f) << key;
-        EXPECT_LT(clip->length(), 10.0f) << key;
+        EXPECT_GT(clip->length(), key.starts_with("music_") ? 60.0f : 0.02f) << key;
+        EXPECT_LT(clip->length(), key.starts_with("music_") ? 120.0f : 10.0f) << key;
         ++count;
     }
     EXPECT_GT(count, 0);
