@@ -102,8 +102,8 @@ void main() {
     // the body at about 0.35), with a bright rim where it is still growing.
     float frostFront = uAmount / 0.3 - Pattern(vLocalPosition);
     float frost = smoothstep(-0.04, 0.04, frostFront);
-    base.rgb = mix(base.rgb, uEffectColor * (0.85 + 0.3 * Noise(vLocalPosition * 23.0)), frost);
-    glow = uEffectColor * 0.35 * frost + vec3(0.9, 0.97, 1.0) * (1.0 - smoothstep(0.0, 0.12, abs(frostFront))) * step(0.001, uAmount);
+    base.rgb = mix(base.rgb, uEffectColor * (0.6 + 0.25 * Noise(vLocalPosition * 23.0)), frost);
+    glow = uEffectColor * 0.1 * frost + vec3(0.9, 0.97, 1.0) * (1.0 - smoothstep(0.0, 0.12, abs(frostFront))) * step(0.001, uAmount);
 #endif
 #ifdef DISSOLVE
     // "_Amount": the body burns away in holes that grow until nothing is left at 2, with a glowing
