@@ -16,11 +16,14 @@
 #include "game/level/Level.h"
 #include "game/level/Waypoint.h"
 #include "game/level/WaypointsManager.h"
+#include "game/objects/HelicopterBoss.h"
 #include "game/objects/Helycopter.h"
 #include "game/objects/IInteractable.h"
 #include "game/objects/StartCursorTarget.h"
+#include "game/services/AudioHandler.h"
 #include "game/session/User.h"
 #include "game/session/Utilities.h"
+#include "game/weapons/BoostersManager.h"
 #include "game/weapons/WeaponHandler.h"
 
 using namespace engine;
@@ -32,6 +35,16 @@ namespace {
 bool Running() { return User::instance && User::instance->gameIsRunning; }
 
 bool BossStage() { return Level::instance && Level::instance->stageType == StageType::BossStage; }
+
+// What the fighter aims at on the boss: its first child.
+GameObject* BossTarget() {
+    const HelicopterBoss* boss = HelicopterBoss::instance.get();
+    if (!boss) return nullptr;
+    const Transform* t = boss->transform();
+    return t->childCount() > 0 ? t->GetChild(0)->gameObject() : boss->gameObject();
+}
+
+bool BossAlive() { return HelicopterBoss::instance && !HelicopterBoss::instance->dead; }
 
 } // namespace
 
@@ -152,9 +165,12 @@ void Fighter::SearchTarget() {
     if (Level::instance) {
         for (const auto& enemy : Level::instance->allEnemies)
             if (enemy) candidates.push_back(enemy->pelvis ? enemy->pelvis->gameObject() : enemy->gameObject());
-        if (BossStage())
+        if (BossStage()) {
             for (const auto& drone : Level::instance->allDrones)
                 if (drone) candidates.push_back(drone.get());
+            if (BossAlive() && HelicopterBoss::instance->started)
+                if (GameObject* boss = BossTarget()) candidates.push_back(boss);
+        }
     }
     const glm::vec3 from = transform()->position();
     auto distance = [&](const GameObject* go) { return glm::distance(from, go->transform()->position()); };
@@ -170,10 +186,12 @@ void Fighter::SearchTarget() {
         if (distance(candidates.front()) < closeDistance) lookPoint = candidates.front()->transform()->position();
         else if (!near.empty()) lookPoint = Utilities::CalculateCenterPoint(near);
         else lookPoint = candidates.front()->transform()->position();
+    } else if (GameObject* boss = BossStage() ? BossTarget() : nullptr) {
+        lookPoint = boss->transform()->position();
     } else if (Helycopter::instance && Helycopter::instance->body) {
         lookPoint = Helycopter::instance->body->transform()->position();
     } else {
-        return;   // a stage without a transport has nothing to look at
+        return;   // a stage without a boss or a transport has nothing to look at
     }
     SetCameraLookAt(glm::normalize(lookPoint - from));
 }
@@ -219,12 +237,62 @@ Routine Fighter::MoveCor(Handle<Waypoint> waypoint) {
 }
 
 Routine Fighter::FinishCor(Handle<Waypoint> waypoint) {
+    if (BossStage()) {
+        co_await BossFinishCor();
+        co_return;
+    }
     isFinish = true;
     if (Level::instance) Level::instance->StartCoroutine(Level::instance->MoveHostages());
     Trigger("finish");
     moveCoroutine = StartCoroutine(MoveCor(waypoint));
     co_await WaitForSecondsRealtime(finishDelay);
     if (User::instance) User::instance->Finish(true);
+}
+
+// The bazooka duel: once no drone is left the fighter takes the bazooka, and the player fires
+// rockets at the boss, one loaded at a time, until it goes down.
+Routine Fighter::BossFinishCor() {
+    const auto dronesLeft = [] { return Level::instance && !Level::instance->allDrones.empty(); };
+    const auto bossAlive = [] { return BossAlive(); };
+    co_await WaitWhile(dronesLeft);
+    if (!weaponHandler) co_return;
+    weaponHandler->canThrow = false;
+    if (BoostersManager::instance) BoostersManager::instance->SetBooster(weaponHandler->bazukaWeapon, true);
+    AudioHandler::PlayClip("RPG_load");
+    co_await WaitForSeconds(0.5);
+    while (BossAlive() && weaponHandler) {
+        co_await LoadRocket();
+        const auto rocketInFlight = [this] {
+            return BossAlive() && weaponHandler && (weaponHandler->currentShellBooster || rocket_);
+        };
+        co_await WaitWhile(rocketInFlight);
+    }
+    co_await WaitWhile(bossAlive);
+    co_await WaitForSecondsRealtime(0.5);
+    Trigger("finish");
+    co_await WaitForSecondsRealtime(0.5);
+    Trigger("Idle");
+    co_await WaitForSecondsRealtime(0.5);
+    if (User::instance) User::instance->Finish(true);
+    isFinish = true;
+}
+
+// Puts a rocket in the bazooka and hands the trigger to the player. The booster throw leaves the
+// weapon unready after a bazooka rocket; a new rocket makes it ready again.
+Routine Fighter::LoadRocket() {
+    Trigger("weapon_off");
+    co_await WaitForSeconds(0.25);
+    if (!weaponHandler) co_return;
+    Transform* spawn = weaponHandler->bazukaShellSpawnPoint ? weaponHandler->bazukaShellSpawnPoint->transform() : nullptr;
+    weaponHandler->SpawnBoosterShell(rocketPosition, spawn, Mathf::Euler(rocketEuler));
+    co_await WaitForSeconds(0.35);
+    if (!weaponHandler) co_return;
+    rocket_ = weaponHandler->currentShellBooster;
+    if (rocket_) rocket_->transform()->SetParent(weaponHandler->weaponsHolder.get(), true);
+    co_await WaitForSeconds(0.3);
+    if (!weaponHandler) co_return;
+    weaponHandler->readyToThrow = true;
+    weaponHandler->canThrow = true;
 }
 
 void Fighter::PlayDeath() {

@@ -27,6 +27,8 @@ public:
     static constexpr float cameraPitch = 10.0f;    // degrees the view looks down
     static constexpr float idleInterval = 15.0f;   // s of unscaled time between idle fidgets
     static constexpr float finishDelay = 0.5f;     // s of unscaled time from the last move to the win
+    static constexpr glm::vec3 rocketPosition{-0.106f, 0.071f, 0.077f};   // m, a rocket under the bazooka's spawn point
+    static constexpr glm::vec3 rocketEuler{13.0f, -80.0f, 0.0f};          // degrees
 
     void Fields(engine::FieldVisitor& v) override;
     void Start() override;
@@ -52,7 +54,11 @@ public:
 private:
     engine::Routine MoveCor(engine::Handle<Waypoint> waypoint);
     engine::Routine FinishCor(engine::Handle<Waypoint> waypoint);
+    engine::Routine BossFinishCor();
+    engine::Routine LoadRocket();
     void PlayDeath();
     void SetMovement(int movement);
     void Trigger(const char* name);
+
+    engine::Handle<engine::GameObject> rocket_;   // the rocket loaded last, until it is gone
 };

@@ -17,6 +17,7 @@
 #include "game/level/Level.h"
 #include "game/level/StageManager.h"
 #include "game/meta/UILeaguesProgress.h"
+#include "game/objects/Drone.h"
 #include "game/objects/Hostage.h"
 #include "game/services/EventsManager.h"
 #include "game/services/IBoosters.h"
@@ -191,6 +192,8 @@ void User::Revive() {
     ChangeTimeScale(1.0f, 0.0f, false, 0.0f);
     FadeCameraBlack(1.0f, kReviveFadeTime, 0.0f, [this] {
         for (Hostage* hostage : engine::FindObjectsOfType<Hostage>()) hostage->Revive();
+        if (Level::instance && Level::instance->stageType == StageType::BossStage)
+            for (Drone* drone : engine::FindObjectsOfType<Drone>()) drone->Dead();
         if (!Level::instance || !player) return;
         const glm::vec3 at = player->transform()->position();
         const std::vector<engine::Handle<Enemy>> enemies = Level::instance->allEnemies;
