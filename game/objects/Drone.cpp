@@ -249,14 +249,18 @@ void Drone::Attack() {
 
 // ---- damage ----
 
+// A knife knocks the drone back and sets it spinning. Only a downed drone falls: with gravity on, a
+// drone that survives the hit would sink below the stage while still alive, and its fight would
+// never end.
 void Drone::TakeHit(Transform*, Shell* shell) {
+    const bool downed = --strenght <= 0;
     if (rg) {
-        rg->useGravity = true;
+        if (downed) rg->useGravity = true;
         rg->constraints = RigidbodyConstraints::None;
         if (shell) rg->AddForce(shell->knifeDirection * kKnifePush * rg->mass);
         rg->AddTorque(glm::vec3(Random::Range(-360, 360), Random::Range(-360, 360), Random::Range(-360, 360)));
     }
-    if (--strenght <= 0) Dead();
+    if (downed) Dead();
 }
 
 void Drone::Dead() {

@@ -22,6 +22,7 @@
 #include "game/enemies/Condition.h"
 #include "game/enemies/Enemy.h"
 #include "game/level/Level.h"
+#include "game/objects/HelicopterBoss.h"
 #include "game/session/Loading.h"
 #include "game/session/User.h"
 #include "game/ui/UIManager.h"
@@ -39,6 +40,12 @@ constexpr float kScreenMargin = 0.04f;   // share of the screen kept clear of th
 constexpr float kCastBeyondAim = 2.0f;   // m a tap's cast reaches past the aim point
 constexpr size_t kAimPointsPerEnemy = 6; // aim points tried per enemy and look
 
+// Where a drone was at the last look, to see how fast it flies.
+struct DroneSighting {
+    Handle<GameObject> drone;
+    glm::vec3 position{0.0f};
+};
+
 struct State {
     std::unique_ptr<ScriptedPointer> pointer;
     double nextTap = 0.0;      // unscaled time of the next possible tap
@@ -46,6 +53,8 @@ struct State {
     int killsSeen = -1;        // the level's kills at the last look
     Handle<Level> level;       // the level those kills were counted in
     bool settingsSeen = false; // the settings screen was opened once, as a curious player does
+    std::vector<DroneSighting> drones;   // the drones at the last look
+    double dronesSeenAt = 0.0; // game time of that look
 };
 
 State state;
@@ -178,6 +187,59 @@ bool Doomed(const Enemy& enemy) {
     return running == TypeCondition::Freeze || running == TypeCondition::Shocked || running == TypeCondition::Thanos;
 }
 
+// Leads a drone by its flight while the knife is on its way: its speed from the last look, over the
+// throw delay and the knife's flight to it.
+glm::vec3 LeadDrone(const GameObject& drone, const glm::vec3& eye, const WeaponHandler* weapon) {
+    const glm::vec3 now = drone.transform()->position();
+    const double since = Time::time - state.dronesSeenAt;
+    for (const DroneSighting& seen : state.drones) {
+        if (seen.drone.get() != &drone || since <= 0.0 || since > 0.5) continue;
+        const glm::vec3 velocity = (now - seen.position) / static_cast<float>(since);
+        const float speed = weapon && weapon->speedShell > 0.0f ? weapon->speedShell : 40.0f;
+        const float flight = (weapon ? weapon->delayThrow : 0.0f) + glm::distance(eye, now) / speed;
+        return now + velocity * flight;
+    }
+    return now;
+}
+
+// Where to tap to knock down the nearest drone in sight, ahead of it by its flight.
+std::optional<glm::vec2> DronePoint(const Aim& look, const Level& level, const WeaponHandler* weapon) {
+    const glm::vec3 eye = look.camera.transform()->position();
+    std::optional<glm::vec2> best;
+    float bestDistance = 0.0f;
+    std::vector<DroneSighting> seen;
+    for (const auto& drone : level.allDrones) {
+        if (!drone) continue;
+        seen.push_back({drone, drone->transform()->position()});
+        const glm::vec3 aim = LeadDrone(*drone, eye, weapon);
+        const glm::vec3 screen = look.camera.WorldToScreenPoint(aim);
+        const float distance = glm::distance(eye, aim);
+        if (!OnScreen(screen) || OverUI(glm::vec2(screen)) || (best && distance >= bestDistance)) continue;
+        RaycastHit hit;
+        const glm::vec3 way = aim - eye;
+        if (Physics::Raycast(eye, way / distance, hit, distance, look.mask) && hit.collider &&
+            !hit.collider->transform()->IsChildOf(drone->transform()))
+            continue;   // cover in the way
+        best = glm::vec2(screen);
+        bestDistance = distance;
+    }
+    state.drones = std::move(seen);
+    state.dronesSeenAt = Time::time;
+    return best;
+}
+
+// Where to tap to fire a loaded bazooka: at the boss.
+std::optional<glm::vec2> RocketPoint(const Camera& camera, const WeaponHandler* weapon) {
+    const HelicopterBoss* boss = HelicopterBoss::instance.get();
+    if (!weapon || weapon->currentWeaponMode != WeaponMode::boss_kill_cutscene || !weapon->currentShellBooster ||
+        !weapon->readyToThrow || !weapon->canThrow || !boss || boss->dead)
+        return std::nullopt;
+    const Transform* body = boss->graphic ? boss->graphic->transform() : boss->transform();
+    const glm::vec3 screen = camera.WorldToScreenPoint(body->position());
+    if (!OnScreen(screen) || OverUI(glm::vec2(screen))) return std::nullopt;
+    return glm::vec2(screen);
+}
+
 void Tap(glm::vec2 point, float wait) {
     state.pointer->Tap(point);
     state.nextTap = Time::unscaledTime + wait;
@@ -260,6 +322,14 @@ std::optional<glm::vec2> Autoplay::ThrowPoint() {
     const UserInput* input = FindObjectOfType<UserInput>();
     const WeaponHandler* weapon = FindObjectOfType<WeaponHandler>();
     const Aim look{*camera, input ? input->inputLayerMask.value : Physics::AllLayers, LaunchOrigin(weapon)};
+}
+
+    const Aim look{*camera, input ? input->inputLayerMask.value : Physics::AllLayers,
+                   weapon && weapon->shellSpawnPoint ? weapon->shellSpawnPoint->transform() : nullptr};
+    if (level->stageType == StageType::BossStage) {
+        if (const auto rocket = RocketPoint(*camera, weapon)) return rocket;
+        if (const auto drone = DronePoint(look, *level, weapon)) return drone;
+    }
     struct Candidate {
         float distance;
         glm::vec2 point;
