@@ -59,6 +59,7 @@ protected:
             if (i < 10) {
                 EXPECT_EQ(starts[i]["level_name"], "stage_" + std::to_string(i + 1) + "_classic");
             }
+            EXPECT_EQ(starts[i]["level_type"], (i + 1) % 10 == 0 ? "boss" : "normal") << "level " << i + 1;
         }
         EXPECT_EQ(Stored("Stage"), levels);
         EXPECT_EQ(Stored("TotalLevelsStarted"), levels);

@@ -66,6 +66,7 @@ TEST_F(EnemyContentTest, EveryEnemyWaypointOfEveryStageHasEnemiesStandingOnTheir
         ASSERT_TRUE(stage) << name;
         Instantiate(stage->root(), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
         PlaceFighter({0, 0, -1000});   // far from every enemy: nothing chases, nothing attacks
+        if (Level::instance->stageType == StageType::BossStage) continue;   // its enemies are drones
         Frames(180, kFrame);
 
         int enemyWaypoints = 0;

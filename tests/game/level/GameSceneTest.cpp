@@ -109,8 +109,8 @@ TEST_F(GameSceneTest, ALaterLeagueDressesItsStageAndReplacesEnemies) {
     EXPECT_EQ(Level::instance->allEnemies.size(), static_cast<size_t>(Level::instance->totalEnemiesCount));
 }
 
-// Every stage of the catalogue loads, has a route that ends on its finish platform and gives each
-// enemy to exactly one enemy waypoint.
+// Every stage of the catalogue loads, and each ordinary one has a route that ends on its finish
+// platform and gives each enemy to exactly one enemy waypoint.
 TEST_F(GameSceneTest, EveryStageIsPlayableByTheRoute) {
     for (int stage = 0; stage < 20; ++stage) {
         Prefs::DeleteAll();
@@ -119,6 +119,7 @@ TEST_F(GameSceneTest, EveryStageIsPlayableByTheRoute) {
         LoadGame();
         const std::string name = User::instance->stageManager->currentStage->gameObject()->name;
         EXPECT_EQ(name, "Stage " + std::to_string(stage + 1));
+        if (Level::instance->stageType == StageType::BossStage) continue;   // its drones come with the boss
         Frames(2, 0.02f);
         WaypointsManager* route = WaypointsManager::instance.get();
         ASSERT_GE(route->waypoints.size(), 3u) << name;
