@@ -23,6 +23,7 @@
 #include "game/services/Taptic.h"
 #include "game/session/User.h"
 #include "game/session/Utilities.h"
+#include "game/weapons/BazukaShell.h"
 #include "game/weapons/DynamiteShell.h"
 #include "game/weapons/FreezeShell.h"
 #include "game/weapons/LightingShell.h"
@@ -100,7 +101,7 @@ void Enemy::TakeHitBuster(engine::Transform*, engine::GameObject* shellObj, IShe
     if (!condition || !shell) return;
     if (dynamic_cast<FreezeShell*>(shell)) condition->Freeze(this);
     else if (dynamic_cast<LightingShell*>(shell)) condition->Shocked(this);
-    else if (dynamic_cast<DynamiteShell*>(shell)) condition->Dynamite(this, shellObj);
+    else if (dynamic_cast<DynamiteShell*>(shell) || dynamic_cast<BazukaShell*>(shell)) condition->Dynamite(this, shellObj);
     else if (dynamic_cast<ThanosShell*>(shell)) condition->Thanos(this);
 }
 

@@ -322,10 +322,6 @@ std::optional<glm::vec2> Autoplay::ThrowPoint() {
     const UserInput* input = FindObjectOfType<UserInput>();
     const WeaponHandler* weapon = FindObjectOfType<WeaponHandler>();
     const Aim look{*camera, input ? input->inputLayerMask.value : Physics::AllLayers, LaunchOrigin(weapon)};
-}
-
-    const Aim look{*camera, input ? input->inputLayerMask.value : Physics::AllLayers,
-                   weapon && weapon->shellSpawnPoint ? weapon->shellSpawnPoint->transform() : nullptr};
     if (level->stageType == StageType::BossStage) {
         if (const auto rocket = RocketPoint(*camera, weapon)) return rocket;
         if (const auto drone = DronePoint(look, *level, weapon)) return drone;

@@ -14,6 +14,7 @@
 #include "game/character/Follow.h"
 #include "game/enemies/Enemy.h"
 #include "game/objects/HelicopterBoss.h"
+#include "game/objects/Interactable.h"
 #include "game/services/AudioHandler.h"
 #include "game/session/User.h"
 #include "game/session/Utilities.h"
@@ -169,13 +170,20 @@ void BazukaShell::Hit(GameObject* hitTarget) {
     Destroy(gameObject());
 }
 
-// Enemy heads in the blast take it as a booster hit.
+// Glass panes in the blast break (only the first to break plays its sound); enemy heads take it
+// as a booster hit.
 void BazukaShell::Blast(GameObject* hitTarget) {
     static const int headLayer = LayerMask::NameToLayer("EnemyHead");
     static const int mask = LayerMask::GetMask({"Destructible", "Glass", "EnemyHead"});
+    bool paneBroken = false;
     for (Collider* collider : Physics::OverlapSphere(transform()->position(), blastRadius, mask)) {
-        if (collider->gameObject()->layer != headLayer) continue;
-        if (auto* enemy = collider->GetComponentInParent<Enemy>())
-            enemy->TakeHitBuster(hitTarget->transform(), gameObject(), this);
+        GameObject* struck = collider->gameObject();
+        if (struck->tag == "Glass") {
+            if (auto* pane = collider->GetComponentInParent<Interactable>(); pane && pane->BreakObject(!paneBroken))
+                paneBroken = true;
+        } else if (struck->layer == headLayer) {
+            if (auto* enemy = collider->GetComponentInParent<Enemy>())
+                enemy->TakeHitBuster(hitTarget->transform(), gameObject(), this);
+        }
     }
 }

@@ -2,14 +2,18 @@
 #include <string>
 #include <vector>
 #include <glm/geometric.hpp>
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/level/Waypoint.h"
 #include "game/objects/BossPoints.h"
 #include "game/objects/Drone.h"
 #include "game/objects/HelicopterBoss.h"
+#include "game/objects/Interactable.h"
 #include "game/weapons/BazukaShell.h"
+#include "game/weapons/DynamiteShell.h"
+#include "game/weapons/FreezeShell.h"
+#include "game/weapons/LightingShell.h"
+#include "game/weapons/ThanosShell.h"
 #include "ObjectsScene.h"
 
 using namespace engine;
@@ -18,13 +22,12 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-// A booster projectile that is not the bazooka's rocket (a dynamite or freeze shell, say).
-class OtherShell : public Behaviour, public IShell {
-public:
-    void LaunchShell(glm::vec3) override {}
-    void Hit(GameObject*) override {}
-};
-STEELWIND_COMPONENT(OtherShell);
+// The four element shells, as bare projectiles.
+std::vector<IShell*> ElementShells() {
+    GameObject* go = GameObject::Create("Element Shells");
+    return {go->AddComponent<DynamiteShell>(), go->AddComponent<FreezeShell>(), go->AddComponent<LightingShell>(),
+            go->AddComponent<ThanosShell>()};
+}
 
 // The shipped boss and drones over the enemies' floor, with a fight waypoint of the test's own.
 class BossTest : public ObjectsScene {
@@ -62,15 +65,15 @@ protected:
     Waypoint* fight = nullptr;
 };
 
-TEST_F(BossTest, KnivesAndOtherBoostersDoNothingToTheBossAndTheFifthRocketBringsItDown) {
+TEST_F(BossTest, KnivesAndElementShellsDoNothingToTheBossAndTheFifthRocketBringsItDown) {
     HelicopterBoss* boss = Boss();
     Frames(2, kStep);
     Transform* hull = boss->mesh->transform();
 
     Shell* knife = Knife(hull->position());
     boss->TakeHit(hull, knife);
-    GameObject* other = GameObject::Create("Freeze Shell");
-    boss->TakeHitBuster(hull, other, other->AddComponent<OtherShell>());
+    for (IShell* element : ElementShells())
+        boss->TakeHitBuster(hull, dynamic_cast<Component*>(element)->gameObject(), element);
     Frames(1, kStep);
     EXPECT_EQ(FindObjectsOfType<Shell>().size(), 0u) << "the knife vanished";
     EXPECT_EQ(boss->HP, 5);
@@ -112,6 +115,24 @@ TEST_F(BossTest, ARocketHomesOnTheBossWhileItMovesAndTakesOneHitPoint) {
     for (int frame = 0; frame < 240 && flying; ++frame) Frames(1, kStep);
     EXPECT_FALSE(flying) << "the rocket exploded";
     EXPECT_EQ(boss->HP, 4);
+}
+
+TEST_F(BossTest, TheRocketsBlastReachesEnemyHeadsAndGlassPanesWithOneShatterSound) {
+    ListenToSounds();
+    std::vector<Enemy*> enemies = {Spawn({-1.2f, 0, 10}), Spawn({1.2f, 0, 10}), Spawn({0, 0, 11.3f})};
+    Enemy* far = Spawn({0, 0, 14});
+    std::vector<Interactable*> panes = {Place<Interactable>("Props/Glass Pane", {-1.6f, 0, 8.9f}),
+                                        Place<Interactable>("Props/Glass Pane", {1.6f, 0, 8.9f})};
+    Interactable* distant = Place<Interactable>("Props/Glass Pane", {0, 0, 5});
+    Frames(30, kStep);
+    BazukaShell* rocket = Rocket({0, 1.6f, 10});
+    rocket->Hit(FindObjectOfType<BoxCollider>()->gameObject());   // it struck the floor
+    Frames(1, kStep);
+    for (Enemy* enemy : enemies) EXPECT_TRUE(enemy->dead) << enemy->gameObject()->name;
+    EXPECT_FALSE(far->dead);
+    for (Interactable* pane : panes) EXPECT_TRUE(pane->broken());
+    EXPECT_FALSE(distant->broken());
+    EXPECT_EQ(Sounding(), 2) << "\"boss_dead\" and one shatter";
 }
 
 TEST_F(BossTest, ABatchOfThreeLeavesTheLaunchPointsInTurnOneSecondApartWithAShotEach) {
