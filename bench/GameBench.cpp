@@ -13,7 +13,13 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderServer.h"
 #include "engine/store/Prefs.h"
+#include "engine/core/Objects.h"
+#include "engine/data/Resources.h"
+#include "game/enemies/Condition.h"
+#include "game/enemies/Enemy.h"
+#include "game/level/Level.h"
 #include "game/session/User.h"
+#include "game/weapons/BoosterShell.h"
 #include "game/ui/Autoplay.h"
 
 using namespace engine;
@@ -23,6 +29,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kHeaviestLevel = 20;   // the stage with the most enemies of the classic pack
+constexpr int kFourteenEnemiesLevel = 70;   // plays "Stage 20", 14 enemies, two of them big
 
 // The game as `steelwind --headless --autoplay` runs it, in this process, with an empty store.
 class HeadlessGame {
@@ -99,6 +106,48 @@ void BM_GameFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GameFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(6000);
+
+void Strike(const std::shared_ptr<Template>& shell, int& strikes);
+
+// A headless game frame on a stage of 14 enemies while booster conditions play: every sixth of a
+// second the next standing enemy is frozen, shocked or blown up in turn, with the shells' own
+// effects, so that several conditions always run at once. A stage with no one left reloads.
+void BM_GameFrameBoosters(benchmark::State& state) {
+    HeadlessGame game(kFourteenEnemiesLevel);
+    Autoplay::mode = Autoplay::Mode::Off;
+    for (int i = 0; i < 10; ++i) Engine::Frame(kFrame);
+    state.counters["enemies"] = Level::instance ? static_cast<double>(Level::instance->allEnemies.size()) : 0;
+    const char* const kinds[] = {"Boosters/Shells/Freeze Bolt", "Boosters/Shells/Lightning Bolt", "Boosters/Shells/Dynamite"};
+    std::vector<std::shared_ptr<Template>> shells;
+    for (const char* kind : kinds) shells.push_back(Resources::Load(kind));
+    std::vector<double> frames;
+    frames.reserve(1 << 16);
+    int frame = 0, strikes = 0;
+    for (auto _ : state) {
+        User::startLevelOverride = kFourteenEnemiesLevel;
+        const auto start = Clock::now();
+        if (++frame % 10 == 0 && Level::instance) Strike(shells[static_cast<size_t>(strikes) % shells.size()], strikes);
+        Engine::Frame(kFrame);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        frames.push_back(seconds);
+        if (Level::instance && Level::instance->allEnemies.empty() && User::instance) User::instance->Restart();
+    }
+    std::sort(frames.begin(), frames.end());
+    if (!frames.empty()) state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)] * 1e3;
+}
+
+// Hits the first standing enemy of the level that no condition holds with a shell of `shell`.
+void Strike(const std::shared_ptr<Template>& shell, int& strikes) {
+    for (const auto& enemy : Level::instance->allEnemies) {
+        if (!enemy || enemy->dead || (enemy->condition && enemy->condition->typeCondition != TypeCondition::None)) continue;
+        GameObject* made = Instantiate(shell->root(), enemy->PelvisPosition() + glm::vec3(0, 0, -1), glm::quat(1, 0, 0, 0));
+        made->GetComponent<BoosterShell>()->Hit(enemy->pelvis->gameObject());
+        ++strikes;
+        return;
+    }
+}
+BENCHMARK(BM_GameFrameBoosters)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
 // From User::Restart to the end of the first frame of the next level.
 void BM_SceneReload(benchmark::State& state) {
