@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tweens.h"
 #include "game/enemies/Enemy.h"
+#include "game/objects/Interactable.h"
 #include "game/services/AudioHandler.h"
 #include "game/session/User.h"
 #include "game/weapons/Shell.h"
@@ -53,12 +54,27 @@ void DynamiteShell::Hit(GameObject* target) {
         checkWall = true;
     }
     DamageTarget(target);
-    // An enemy struck directly whose head is also this near takes the blast twice.
-    static const int headLayer = LayerMask::NameToLayer("EnemyHead");
-    for (Collider* near : Physics::OverlapSphere(at, blastRadius, LayerMask::GetMask({"Destructible", "Glass", "EnemyHead"})))
-        if (near->gameObject()->layer == headLayer)
-            if (Enemy* head = near->GetComponentInParent<Enemy>()) head->TakeHitBuster(near->transform(), gameObject(), this);
+    BlastAround(at);
     Destroy(gameObject());
+}
+
+// Glass panes near the blast break, the first with its sound; enemy heads near it take the blast
+// too, so an enemy struck directly whose head is this near takes it twice.
+void DynamiteShell::BlastAround(glm::vec3 at) {
+    static const int headLayer = LayerMask::NameToLayer("EnemyHead");
+    static const int mask = LayerMask::GetMask({"Destructible", "Glass", "EnemyHead"});
+    bool firstPane = true;
+    for (Collider* near : Physics::OverlapSphere(at, blastRadius, mask)) {
+        GameObject* object = near->gameObject();
+        if (object->CompareTag("Glass")) {
+            if (auto* pane = near->GetComponentInParent<Interactable>()) {
+                pane->BreakObject(firstPane);
+                firstPane = false;
+            }
+        } else if (object->layer == headLayer) {
+            if (Enemy* head = near->GetComponentInParent<Enemy>()) head->TakeHitBuster(near->transform(), gameObject(), this);
+        }
+    }
 }
 
 void DynamiteShell::RotateKnife() { Shell::Spin(model.get(), rotateAxis.get()); }

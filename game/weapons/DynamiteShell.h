@@ -29,4 +29,7 @@ public:
     // A wall within 2 m ahead.
     bool DetectedHitWall() const;
     void CheckCollisionWall();
+
+private:
+    void BlastAround(glm::vec3 at);
 };

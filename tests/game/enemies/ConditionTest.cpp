@@ -7,6 +7,7 @@
 #include "game/enemies/EnemyScene.h"
 #include "game/enemies/RagdollMovement.h"
 #include "game/level/Level.h"
+#include "game/objects/Interactable.h"
 #include "game/weapons/BoosterShell.h"
 
 using namespace engine;
@@ -162,6 +163,22 @@ TEST_F(ConditionTest, TheDisintegrationMovesTheBodyToLayer24AtOnceAndBurnsItAway
     Frames(2, kStep);
     EXPECT_FALSE(handle);
     EXPECT_EQ(Level::instance->countKillEnemy(), 1);
+}
+
+TEST_F(ConditionTest, ADynamiteBlastBreaksTheGlassPanesWithinTwoMetres) {
+    auto pane = Resources::Load("Props/Glass Pane");
+    ASSERT_TRUE(pane);
+    std::vector<Interactable*> near, far;
+    for (const float x : {-1.0f, 1.0f}) near.push_back(Instantiate(pane->root(), glm::vec3(x, 0, 3), glm::quat(1, 0, 0, 0))->GetComponent<Interactable>());
+    far.push_back(Instantiate(pane->root(), glm::vec3(6, 0, 3), glm::quat(1, 0, 0, 0))->GetComponent<Interactable>());
+    Frames(1, kStep);
+    BoosterShell* dynamite = MakeShell("Dynamite");
+    dynamite->transform()->SetPosition({0, 1, 3});
+    GameObject* wall = GameObject::Create("Wall");
+    wall->layer = 10;
+    dynamite->Hit(wall);
+    for (Interactable* glass : near) EXPECT_TRUE(glass->broken());
+    for (Interactable* glass : far) EXPECT_FALSE(glass->broken());
 }
 
 } // namespace
