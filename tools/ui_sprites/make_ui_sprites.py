@@ -151,6 +151,12 @@ def main():
     star = [(64 + (56 if i % 2 == 0 else 24) * math.sin(i * math.pi / 5),
              66 - (56 if i % 2 == 0 else 24) * math.cos(i * math.pi / 5)) for i in range(10)]
     save("star", (128, 128), [(lambda x, y: polygon(x, y, star) - 3, WHITE)])
+    # A switch, off (grey, the knob at the left) and on (green, the knob at the right).
+    pill = lambda x, y: rounded_box(x, y, 128, 64, 126, 62, 62)
+    save("switch_off", (256, 128), [(pill, (0.29, 0.31, 0.39, 1)),
+                                    (lambda x, y: circle(x, y, 64, 64, 50), (0.79, 0.81, 0.85, 1))])
+    save("switch_on", (256, 128), [(pill, (0.20, 0.78, 0.35, 1)),
+                                   (lambda x, y: circle(x, y, 192, 64, 50), (1, 1, 1, 1))])
     # A soft vertical stripe: the light that sweeps across a call-to-action button.
     write_png(os.path.join(OUT, "flare.png"), 64, 8,
               [[(255, 255, 255, round(255 * max(0.0, math.cos((px + 0.5 - 32) / 32 * math.pi / 2)) ** 2))
