@@ -1,7 +1,12 @@
 #include <cmath>
+#include <string>
 #include <benchmark/benchmark.h>
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioServer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "game/services/AudioHandler.h"
 
 using namespace engine;
 
@@ -46,5 +51,31 @@ void BM_OneShotLifeCycle(benchmark::State& state) {
     AudioServer::Shutdown();
 }
 BENCHMARK(BM_OneShotLifeCycle);
+
+// The game's sound player with `range(0)` clips, playing one of them by key as a hit does: the key
+// lookup, the one-shot and its reclaiming a frame later.
+void BM_AudioHandlerPlayClip(benchmark::State& state) {
+    AudioServer::Initialize(AudioOutput::Silent);
+    GameObject* go = GameObject::Create("AudioHandler");
+    go->SetActive(false);
+    auto* handler = go->AddComponent<AudioHandler>();
+    GameObject* channel = GameObject::Create("Sounds");
+    channel->transform()->SetParent(go->transform());
+    handler->soundSource = channel->AddComponent<AudioSource>();
+    handler->soundSource->playOnAwake = false;
+    auto clip = Tone(0.01f);
+    for (int i = 0; i < state.range(0); ++i)
+        handler->clips.push_back({"hit_enemy_" + std::to_string(i), clip});
+    go->SetActive(true);
+    AudioHandler::soundsOn = true;
+    const std::string key = "hit_enemy_" + std::to_string(state.range(0) / 2);
+    for (auto _ : state) {
+        AudioHandler::PlayClip(key);
+        AudioServer::Advance(1.0f / 60.0f);
+    }
+    Engine::Reset();
+    AudioServer::Shutdown();
+}
+BENCHMARK(BM_AudioHandlerPlayClip)->Arg(8)->Arg(64);
 
 } // namespace
