@@ -1,20 +1,47 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <type_traits>
+#include "game/session/User.h"
 
 namespace {
 
-template <class T> bool ParseNumber(const std::string& text, T& out) {
+// The shortest frame step: below it a float step rounds away to nothing, or a level takes days.
+constexpr double kMinFixedDt = 1e-4; // s
+
+// Why a number option's text is not a number in [min, max], or nothing when it is one.
+template <class T> std::optional<std::string> ReadNumber(const std::string& text, T min, T max, T& out) {
+    T value{};
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    const bool negative = !text.empty() && text[0] == '-';
+    if (ec == std::errc::result_out_of_range || (ec == std::errc() && ptr == end && (value < min || value > max))) {
+        const bool small = negative || (ec == std::errc() && value < min);
+        return small ? text + " is too small (the least is " + std::to_string(min) + ")"
+                     : text + " is too large (the most is " + std::to_string(max) + ")";
+    }
+    // An unsigned number reads no sign: a negative one is below it, not a word.
+    if (std::is_unsigned_v<T> && negative && text.size() > 1 &&
+        text.find_first_not_of("0123456789", 1) == std::string::npos)
+        return text + " is too small (the least is 0)";
+    if (ec != std::errc() || ptr != end) return "'" + text + "' is not a whole number";
+    out = value;
+    return std::nullopt;
 }
 
-bool ParseDouble(const std::string& text, double& out) {
+// The same for a step in seconds.
+std::optional<std::string> ReadStep(const std::string& text, double& out) {
     char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return !text.empty() && end == text.c_str() + text.size();
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || std::isnan(value)) return "'" + text + "' is not a number";
+    if (value > 1.0) return text + " is too large (the most is 1)";
+    // The game steps by a float: the step it will take is what counts.
+    if (!(static_cast<float>(value) >= kMinFixedDt)) return text + " is too small (the least is 0.0001)";
+    out = value;
+    return std::nullopt;
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -54,6 +81,14 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
         };
         std::string v;
         auto needs = [&](const char* what) { return "option " + arg + " needs " + what; };
+        // Reads the option's number into `out`, or says what is wrong with it.
+        auto number = [&](auto& out, auto min, auto max, const char* what) -> std::optional<std::string> {
+            if (!next(v)) return needs(what);
+            if (auto problem = ReadNumber(v, static_cast<std::decay_t<decltype(out)>>(min),
+                                          static_cast<std::decay_t<decltype(out)>>(max), out))
+                return needs(what) + ": " + *problem;
+            return std::nullopt;
+        };
         if (arg == "--help" || arg == "-h") out.help = true;
         else if (arg == "--version") out.version = true;
         else if (arg == "--headless") out.headless = true;
@@ -78,30 +113,37 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
             out.dataDir = v;
         } else if (arg == "--content") {
             if (!next(v) || v.empty()) return needs("a folder");
+            std::error_code ec;
+            if (!std::filesystem::is_directory(v, ec)) return needs("a folder") + ": there is none at " + v;
             out.contentDir = v;
         } else if (arg == "--levels") {
-            if (!next(v) || !ParseNumber(v, out.levels) || out.levels < 1) return needs("a positive number");
+            if (auto e = number(out.levels, 1, std::numeric_limits<int>::max(), "a positive number")) return e;
         } else if (arg == "--frames") {
-            if (!next(v) || !ParseNumber(v, out.frames) || out.frames < 1) return needs("a positive number");
+            if (auto e = number(out.frames, 1, std::numeric_limits<long long>::max(), "a positive number")) return e;
         } else if (arg == "--level") {
-            if (!next(v) || !ParseNumber(v, out.level) || out.level < 1) return needs("a level number from 1");
+            // Levels past what a save can hold would be cut back at the next launch.
+            if (auto e = number(out.level, 1, User::kMaxStage, "a level number from 1")) return e;
         } else if (arg == "--fixed-dt") {
             double dt = 0;
-            if (!next(v) || !ParseDouble(v, dt) || !(dt > 0.0 && dt <= 1.0)) return needs("seconds in (0, 1]");
+            if (!next(v)) return needs("seconds in (0, 1]");
+            if (auto problem = ReadStep(v, dt)) return needs("seconds in (0, 1]") + ": " + *problem;
             out.fixedDt = dt;
         } else if (arg == "--seed") {
             uint64_t seed = 0;
-            if (!next(v) || !ParseNumber(v, seed)) return needs("a non-negative integer");
+            if (auto e = number(seed, 0, std::numeric_limits<uint64_t>::max(), "a non-negative integer")) return e;
             out.seed = seed;
         } else if (arg == "--screenshot") {
             if (!next(v) || v.empty()) return needs("a file name");
+            const std::filesystem::path folder = std::filesystem::path(v).parent_path();
+            std::error_code ec;
+            if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+                return needs("a file name") + ": there is no folder " + folder.string();
             out.screenshot = v;
         } else if (arg == "--size") {
             const size_t x = (next(v), v.find('x'));
-            if (v.empty() || x == std::string::npos || !ParseNumber(v.substr(0, x), out.width) ||
-                !ParseNumber(v.substr(x + 1), out.height) || out.width < 64 || out.height < 64 || out.width > 8192 ||
-                out.height > 8192)
-                return needs("a size WxH, e.g. 540x960");
+            if (x == std::string::npos) return needs("a size WxH, e.g. 540x960");
+            for (auto [text, side] : {std::pair{v.substr(0, x), &out.width}, std::pair{v.substr(x + 1), &out.height}})
+                if (auto problem = ReadNumber(text, 64, 8192, *side)) return needs("a size WxH, e.g. 540x960") + ": " + *problem;
         } else if (arg == "--booster") {
             if (!next(v) || v.empty()) return needs("a booster name");
             out.booster = v;

@@ -13,6 +13,8 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace engine {
@@ -61,8 +63,19 @@ bool Image::SavePng(const std::filesystem::path& file, std::string* error) const
         if (error) *error = file.string() + ": the image is empty";
         return false;
     }
-    if (!stbi_write_png(file.string().c_str(), width, height, 4, pixels.data(), width * 4)) {
-        if (error) *error = file.string() + ": cannot write the file";
+    // Written through our own file, so that a failure can say why.
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) {
+        if (error) *error = file.string() + ": cannot write the file: " + std::strerror(errno);
+        return false;
+    }
+    auto put = [](void* f, void* data, int size) { std::fwrite(data, 1, static_cast<size_t>(size), static_cast<std::FILE*>(f)); };
+    const bool encoded = stbi_write_png_to_func(put, out, width, height, 4, pixels.data(), width * 4) != 0;
+    const bool written = !std::ferror(out);
+    const bool closed = std::fclose(out) == 0;
+    if (!encoded || !written || !closed) {
+        if (error) *error = file.string() + ": cannot write the file: " + (encoded ? std::strerror(errno) : "the image cannot be encoded");
+        std::filesystem::remove(file);
         return false;
     }
     return true;

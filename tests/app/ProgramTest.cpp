@@ -62,12 +62,33 @@ TEST_F(ProgramTest, HeadlessRunCreatesTheStore) {
 }
 
 TEST_F(ProgramTest, BadArgumentsExitWithTwo) {
-    for (const char* args : {"--bogus", "--frames", "--frames -3", "--fixed-dt zero", "--size 10", "--autoplay=fast",
-                             "--level 0", "--log-level loud", "--ads loud"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"--bogus", "unknown argument"},
+        {"--frames", "needs a positive number"},
+        {"--frames -3", "-3 is too small"},
+        {"--frames 99999999999999999999", "99999999999999999999 is too large"},
+        {"--levels 2147483648", "2147483648 is too large"},
+        {"--fixed-dt zero", "'zero' is not a number"},
+        {"--fixed-dt 1e-300", "1e-300 is too small"},   // a float step of 0: the game would never end
+        {"--fixed-dt 1e400", "1e400 is too large"},
+        {"--size 10", "needs a size WxH"},
+        {"--size 540x99999999999", "99999999999 is too large"},
+        {"--autoplay=fast", "unknown autoplay mode"},
+        {"--level 0", "0 is too small"},
+        {"--level 2147483641", "2147483641 is too large"},   // past what a save holds
+        {"--seed -1", "-1 is too small"},
+        {"--log-level loud", "needs debug, info"},
+        {"--ads loud", "needs watch, skip"},
+        {"--content /nonexistent/content", "there is none at /nonexistent/content"},
+        {"--screenshot /nonexistent/shot.png", "there is no folder /nonexistent"},
+    };
+    for (const auto& [args, said] : cases) {
         const ProgramRun run = RunSteelwind(std::string(args) + " --headless --data-dir " + Data());
         EXPECT_EQ(run.status, 2) << args << ": " << run.output;
+        EXPECT_NE(run.output.find(said), std::string::npos) << args << ": " << run.output;
         EXPECT_NE(run.output.find("usage:"), std::string::npos) << args;
     }
+    EXPECT_FALSE(fs::exists(dir / "data")) << "a refused command line touched the data folder";
     EXPECT_EQ(RunSteelwind("--help").status, 0);
     EXPECT_NE(RunSteelwind("--version").output.find("steelwind"), std::string::npos);
 }

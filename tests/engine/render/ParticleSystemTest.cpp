@@ -1,5 +1,6 @@
 #include "engine/render/ParticleSystem.h"
 
+#include <limits>
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
@@ -83,6 +84,14 @@ TEST_F(ParticleSystemTest, BurstsFireOncePerCycleAndRepeatWhenLooping) {
     looping->Play();
     Frames(150); // cycles starting at 0, 1 and 2 s
     EXPECT_EQ(looping->particleCount(), 12);
+}
+
+TEST_F(ParticleSystemTest, ABurstLargerThanTheSystemStopsAtItsRoom) {
+    ParticleSystem* ps = Make();
+    ps->maxParticles = 50;
+    ps->Play();
+    ps->Emit(std::numeric_limits<int>::max());   // one pass over the room, not 2^31 tries
+    EXPECT_EQ(ps->particleCount(), 50);
 }
 
 TEST_F(ParticleSystemTest, ParticlesAgeOutAndTheSystemStopsWhenAllAreGone) {

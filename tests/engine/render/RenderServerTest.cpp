@@ -1,6 +1,7 @@
 #include "engine/render/RenderServer.h"
 
 #include "engine/render/Camera.h"
+#include "engine/render/Image.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
@@ -216,6 +217,18 @@ TEST_F(RenderServerTest, ScreenshotWithoutPixelsFailsWithAReason) {
     std::string error;
     EXPECT_FALSE(RenderServer::SaveScreenshot("/tmp/never.png", &error));
     EXPECT_NE(error.find("no frame"), std::string::npos);
+}
+
+TEST_F(RenderServerTest, AnImageThatCannotBeWrittenSaysWhy) {
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {"/nonexistent-folder/shot.png", "No such file or directory"},
+        {"/tmp", "Is a directory"},
+    };
+    for (const auto& [file, why] : cases) {
+        std::string error;
+        EXPECT_FALSE(Image(2, 2, 0xffffffffu).SavePng(file, &error));
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+    }
 }
 
 } // namespace
