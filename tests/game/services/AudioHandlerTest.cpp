@@ -7,6 +7,7 @@
 #include "engine/store/Prefs.h"
 #include "game/services/ADManager.h"
 #include "game/services/AudioHandler.h"
+#include "support/AudioStub.h"
 #include "support/EngineTest.h"
 
 using namespace engine;
@@ -221,6 +222,26 @@ TEST_F(AudioHandlerTest, TheFirstPlayerOutlivesSceneLoadsAndLaterOnesGo) {
     Frames(1);
     EXPECT_FALSE(gone);
     EXPECT_TRUE(first->musicSource->isPlaying());
+}
+
+TEST_F(AudioHandlerTest, TheGamesPlayerHasItsMixerChannelsAndTwoLongTracks) {
+    AudioHandler* handler = MakeAudioHandler(true);
+    ASSERT_TRUE(handler->master && handler->musicSource && handler->soundSource && handler->soundLoopSource);
+    EXPECT_TRUE(handler->soundLoopSource->loop);
+    EXPECT_FALSE(handler->musicSource->loop) << "a track ends and the next one starts";
+    ASSERT_EQ(handler->music.size(), 2u);
+    for (const auto& track : handler->music) {
+        ASSERT_TRUE(track) << track.name;
+        EXPECT_GE(track->length(), 60.0f) << track.name;
+        EXPECT_TRUE(handler->Clip(track.name)) << "LoadMusic finds " << track.name;
+    }
+    EXPECT_EQ(handler->musicSource->clip.ptr, handler->music[0].ptr);
+    EXPECT_TRUE(handler->musicSource->isPlaying());
+    // A trap button bends the pitch of everything through the mixer and lets it go again.
+    ASSERT_TRUE(handler->master->SetFloat("masterPitch", 0.6f));
+    EXPECT_FLOAT_EQ(AudioServer::masterPitch(), 0.6f);
+    handler->master->ClearFloat("masterPitch");
+    EXPECT_FLOAT_EQ(AudioServer::masterPitch(), 1.0f);
 }
 
 } // namespace
