@@ -16,6 +16,7 @@
 #include "game/level/Level.h"
 #include "game/level/Waypoint.h"
 #include "game/level/WaypointsManager.h"
+#include "game/meta/UIShop.h"
 #include "game/objects/HelicopterBoss.h"
 #include "game/objects/Helycopter.h"
 #include "game/objects/IInteractable.h"
@@ -91,8 +92,14 @@ void Fighter::Update() {
 void Fighter::OnDisable() { Tweens::KillAll(); }
 
 void Fighter::InitializeFighter() {
+    Handle<Fighter> self(this);
+    // The shop may still be asleep (hidden) while the session starts.
+    if (auto* shop = FindObjectOfType<UIShop>(true)) {
+        shop->onItemSelected += [self](ISkin* skin, int) {
+            if (self && skin && self->weaponHandler) self->weaponHandler->SetKnifePrefab(skin->GetPrefab());
+        };
+    }
     if (User::instance) {
-        Handle<Fighter> self(this);
         User::instance->onGameFailed += [self] {
             if (!self) return;
             self->SetMovement(1);

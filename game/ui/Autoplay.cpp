@@ -22,10 +22,15 @@
 #include "game/enemies/Condition.h"
 #include "game/enemies/Enemy.h"
 #include "game/level/Level.h"
+#include "game/meta/UIShop.h"
+#include "game/meta/UIShopSlot.h"
+#include "game/meta/UIShopTab.h"
 #include "game/objects/HelicopterBoss.h"
+#include "game/session/ICurrency.h"
 #include "game/session/Loading.h"
 #include "game/session/User.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UIPerfectButton.h"
 #include "game/ui/UIScreen.h"
 #include "game/weapons/WeaponHandler.h"
 
@@ -39,6 +44,7 @@ constexpr float kPoppedIn = 0.9f;        // scale from which a popping button co
 constexpr float kScreenMargin = 0.04f;   // share of the screen kept clear of the edges when aiming
 constexpr float kCastBeyondAim = 2.0f;   // m a tap's cast reaches past the aim point
 constexpr size_t kAimPointsPerEnemy = 6; // aim points tried per enemy and look
+constexpr double kShopVisitLimit = 20.0; // s of unscaled time a shop visit may take
 
 // Where a drone was at the last look, to see how fast it flies.
 struct DroneSighting {
@@ -55,6 +61,9 @@ struct State {
     bool settingsSeen = false; // the settings screen was opened once, as a curious player does
     std::vector<DroneSighting> drones;   // the drones at the last look
     double dronesSeenAt = 0.0; // game time of that look
+    Handle<UIShop> shopSeen;   // the shop of the scene the visit below belongs to
+    bool shopDone = false;     // that scene's visit is over (bought or nothing to buy)
+    double shopOpenedAt = 0.0; // unscaled time the shop was opened
 };
 
 State state;
@@ -254,6 +263,7 @@ void Autoplay::Step() {
     }
     if (!state.pointer) state.pointer = std::make_unique<ScriptedPointer>();
     if (!state.pointer->idle() || Time::unscaledTime < state.nextTap) return;
+    if (VisitShop()) return;
     if (const Button* button = NextButton()) {
         const UIManager* ui = UIManager::instance.get();
         if (ui && button == ui->settingsButton.get()) state.settingsSeen = true;
@@ -289,6 +299,77 @@ const Button* Autoplay::NextButton() {
     if (!ui->startMenu || !ui->startMenu->gameObject()->activeInHierarchy()) return nullptr;
     if (!state.settingsSeen && IsReady(ui->settingsButton.get())) return ui->settingsButton.get();
     return IsReady(ui->startButton.get()) ? ui->startButton.get() : nullptr;
+}
+
+namespace {
+
+struct ShopPageRef {
+    int category = 0;
+    int page = 0;
+};
+
+// The first page a purchase can be made on with the coins held.
+std::optional<ShopPageRef> AffordablePage(UIShop& shop) {
+    const ICurrency* wallet = shop.wallet();
+    const int coins = wallet ? wallet->GetMoneys(false, MoneyType::MainCurrency) : 0;
+    for (size_t c = 0; c < shop.categories.size(); ++c) {
+        const auto& pages = shop.categories[c].pages;
+        for (size_t p = 0; p < pages.size(); ++p) {
+            if (pages[p].buttonsType == UIShop::ButtonsType::Hidden || pages[p].GetActualPrice() > coins) continue;
+            for (const UIShopSlot* slot : shop.GetPageSlots(static_cast<int>(c), static_cast<int>(p)))
+                if (slot->IsAvailableToBuy()) return ShopPageRef{static_cast<int>(c), static_cast<int>(p)};
+        }
+    }
+    return std::nullopt;
+}
+
+const Button* ButtonOf(const Handle<UIPerfectButton>& perfect) { return perfect ? perfect->button.get() : nullptr; }
+
+} // namespace
+
+bool Autoplay::VisitShop() {
+    UIManager* ui = UIManager::instance.get();
+    UIShop* shop = ui ? ui->shop.get() : nullptr;
+    if (!shop || !shop->shopFullyLoaded || ui->blackFadeAlpha() > kFadedOut) return false;
+    if (state.shopSeen.get() != shop) {
+        state.shopSeen = shop;
+        state.shopDone = false;
+    }
+    if (!shop->gameObject()->activeSelf()) {
+        if (state.shopDone || !ui->startMenu || !ui->startMenu->gameObject()->activeInHierarchy()) return false;
+        if (!AffordablePage(*shop)) {
+            state.shopDone = true;
+            return false;
+        }
+        if (!IsReady(ui->shopButton.get())) return false;
+        Tap(CentreOf(*ui->shopButton), buttonRetryTime);
+        state.shopOpenedAt = Time::unscaledTime;
+        return true;
+    }
+    if (shop->isRunning || !shop->isInteractable) return true;   // the roulette plays
+    // A visit that gets nowhere (a control out of reach) ends like one with nothing to buy.
+    const bool overlong = Time::unscaledTime - state.shopOpenedAt > kShopVisitLimit;
+    const std::optional<ShopPageRef> target = shop->lastBuy || overlong ? std::nullopt : AffordablePage(*shop);
+    if (!target) {
+        state.shopDone = true;
+        if (IsReady(shop->exitButton.get())) Tap(CentreOf(*shop->exitButton), buttonRetryTime);
+        return true;
+    }
+    if (shop->currentCategory != target->category) {
+        const auto& tab = shop->tabs[static_cast<size_t>(target->category)];
+        if (tab && IsReady(tab->button.get())) Tap(CentreOf(*tab->button), buttonRetryTime);
+        return true;
+    }
+    if (shop->currentPage != target->page) {
+        // A swipe across the pages, towards the target: right to left shows the next page.
+        const glm::vec2 centre = CentreOf(*shop->scroll);
+        const float way = (target->page > shop->currentPage ? -0.25f : 0.25f) * Canvas::screenSize().x;
+        state.pointer->Drag(centre, centre + glm::vec2(way, 0.0f), 8);
+        state.nextTap = Time::unscaledTime + buttonRetryTime;
+        return true;
+    }
+    if (const Button* buy = ButtonOf(shop->buyButton); IsReady(buy)) Tap(CentreOf(*buy), buttonRetryTime);
+    return true;
 }
 
 bool Autoplay::IsReady(const Button* button) {

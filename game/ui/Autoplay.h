@@ -34,6 +34,10 @@ public:
     // Forgets the pointer and what was aimed at.
     static void Reset();
 
+    // A visit to the shop, as a player who can afford a page: from the start menu into the shop,
+    // to the page, one purchase, and back. True when it queued a tap or a drag (or waits for the
+    // shop), so that nothing else is tried this frame.
+    static bool VisitShop();
     // Where a person would tap to go on: the close control of an ad once it shows, the consent
     // panel's accept control, the main button of the topmost open screen, or the start menu's
     // control (on the first start menu, the settings button first), once it is ready (faded in,

@@ -4,6 +4,9 @@
 #include <cmath>
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Time.h"
+#include "engine/tween/Tweens.h"
+#include "game/services/Taptic.h"
+#include "game/ui/UISelectableItem.h"
 
 using namespace engine;
 
@@ -29,4 +32,33 @@ Routine UIEffects::TextCounterRoutine(Handle<Text> text, int from, int to, float
         if (t >= 1.0f) break;
         co_await NextFrame();
     }
+}
+
+void UIEffects::PlayRandomItemsPickAnimation(std::vector<Handle<UISelectableItem>> animatedItems,
+                                             std::function<void()> onComplete, float pickAnimationMaxDelay,
+                                             float addDurationPerItem, float pickAnimationMaxDuration, Ease curve) {
+    StartCoroutine(RandomItemsPickRoutine(std::move(animatedItems), std::move(onComplete), pickAnimationMaxDelay,
+                                          addDurationPerItem, pickAnimationMaxDuration, curve));
+}
+
+Routine UIEffects::RandomItemsPickRoutine(std::vector<Handle<UISelectableItem>> animatedItems,
+                                          std::function<void()> onComplete, float pickAnimationMaxDelay,
+                                          float addDurationPerItem, float pickAnimationMaxDuration, Ease curve) {
+    constexpr float kFirstDelay = 0.1f;   // s between the first highlights
+    auto delay = std::make_shared<float>(0.0f);
+    const float duration = animatedItems.size() <= 1
+                               ? 0.1f
+                               : std::min(addDurationPerItem * static_cast<float>(animatedItems.size()),
+                                          pickAnimationMaxDuration);
+    Tweens::Float(kFirstDelay, pickAnimationMaxDelay, duration, [delay](float v) { *delay = v; })
+        .SetEase(curve)
+        .SetLink(*this);
+    while (*delay < pickAnimationMaxDelay && !animatedItems.empty()) {
+        for (const auto& item : animatedItems) {
+            if (item) item->HighlightSlot();
+            Taptic::Light();
+            co_await WaitForSeconds(*delay);
+        }
+    }
+    if (onComplete) onComplete();
 }

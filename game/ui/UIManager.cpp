@@ -9,6 +9,7 @@
 #include "game/character/Follow.h"
 #include "game/meta/UIRateUs.h"
 #include "game/meta/UISettings.h"
+#include "game/meta/UIShop.h"
 #include "game/services/AudioHandler.h"
 #include "game/services/Taptic.h"
 #include "game/session/User.h"
@@ -40,15 +41,20 @@ void UIManager::Awake() {
             if (User::instance && !User::instance->gameIsRunning) User::instance->RunGame();
         };
     }
+    Handle<UIManager> self(this);
     if (settingsButton) {
-        Handle<UIManager> self(this);
         settingsButton->onClick += [self] {
             AudioHandler::PlayClip("UI_click");
             if (self && self->settings) self->settings->Show();
         };
     }
+    if (shopButton) {
+        shopButton->onClick += [self] {
+            AudioHandler::PlayClip("UI_click");
+            if (self && self->shop) self->shop->Show();
+        };
+    }
     if (nameField) {
-        Handle<UIManager> self(this);
         nameField->onEndEdit += [self](const std::string& text) {
             if (self) self->InputName(text);
         };
@@ -188,6 +194,10 @@ void UIManager::SetCameraRotationSmooth(float seconds) {
     if (camera) camera->rotationSmoothDamp = seconds;
 }
 
+void UIManager::PreloadAllCategories() {
+    if (shop) shop->PreloadAllCategories();
+}
+
 void UIManager::ShowInGameSlider(float value) {
     if (gameModule) gameModule->ShowInGameSlider(value);
 }
@@ -246,5 +256,7 @@ void UIManager::Fields(FieldVisitor& v) {
     v.Field("reviveScreen", reviveScreen);
     v.Field("settings", settings);
     v.Field("rateUs", rateUs);
+    v.Field("shop", shop);
+    v.Field("shopButton", shopButton);
     v.Field("debugModule", debugModule);
 }

@@ -19,6 +19,7 @@ class UIHome;
 class UIReviveScreen;
 class UIRateUs;
 class UISettings;
+class UIShop;
 
 // The root of the game's user interface, one per scene: the start menu with the player's name, the
 // currency labels, the black full-screen fade of scene changes, the countdown, and the screens
@@ -48,6 +49,8 @@ public:
     engine::Handle<UIReviveScreen> reviveScreen;        // the revive offer
     engine::Handle<UISettings> settings;                // opened by settingsButton
     engine::Handle<UIRateUs> rateUs;                    // the rate-us prompt, shown at scene start when due
+    engine::Handle<UIShop> shop;                        // the skin shop
+    engine::Handle<engine::Button> shopButton;          // the start menu's way into the shop
     engine::Handle<engine::GameObject> debugModule;     // developer panel; hidden when a run starts
 
     static constexpr float blackFadeTime = 0.2f;   // s of unscaled time of the restart and start fades
@@ -86,6 +89,7 @@ public:
     // IScreens.
     void SetCameraRotationSmooth(float seconds) override;
     void InitializeRateUs() override;
+    void PreloadAllCategories() override;
     void ShowInGameSlider(float value) override;
     void ShowGameModule() override;
     void UpdateSlider(float progress) override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -65,6 +66,25 @@ protected:
         EXPECT_EQ(Stored("TotalLevelsStarted"), levels);
     }
 
+    std::string StoredString(const std::string& key) {
+        if (!engine::Prefs::IsOpen()) engine::Prefs::Open(dir / "data" / "progress.db");
+        return engine::Prefs::GetString(key, "<none>");
+    }
+    // The autoplay bought skins in the shop with its coins, and the store says so.
+    void ExpectSkinsBought() {
+        const std::string owned = StoredString("ShopData_CLASSIC");
+        EXPECT_EQ(owned.rfind("default,", 0), 0u) << owned;
+        EXPECT_GT(owned.size(), std::string("default,").size()) << "a skin bought besides the default";
+        const std::string selected = StoredString("SelectedShopSkin_CLASSIC");
+        EXPECT_NE(owned.find(selected + ","), std::string::npos) << "the selection " << selected << " is owned";
+        const std::string prices = StoredString("ShopDataPrices");
+        EXPECT_EQ(std::count(prices.begin(), prices.end(), ','), 4) << prices << ": one entry per page";
+        EXPECT_EQ(prices.back(), ',');
+        const auto unlocks = EventsNamed("skin_unlock");
+        ASSERT_FALSE(unlocks.empty());
+        EXPECT_EQ(unlocks.front()["unlock_type"], "random_currency");
+    }
+
     fs::path dir;
     std::string output;
 };
@@ -86,6 +106,7 @@ TEST_F(AutoplayRunTest, FiveLevelsAreWonAndPaid) {
 TEST_F(AutoplayRunTest, TwentyLevelsAreWonWithAnotherSeed) {
     ASSERT_EQ(Play(20, 7), 0) << output;
     ExpectWonLevels(20);
+    ExpectSkinsBought();
 }
 
 TEST_F(AutoplayRunTest, TwentyLevelsAreWonWithAThirdSeed) {
