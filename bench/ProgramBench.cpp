@@ -48,17 +48,20 @@ std::string FreshDataDir() {
     return dir.string();
 }
 
-// From the program's start to its first frame (the start menu), and out again.
+// From the program's start to its first frame, and out again: `frames` 1 is the boot screen's
+// first frame; 215 frames of 1/60 s reach the start menu of the game scene, which the boot screen
+// lets in after 3.5 s.
 void BM_ColdStart(benchmark::State& state) {
     const std::string data = FreshDataDir();
+    const std::string frames = std::to_string(state.range(0));
     for (auto _ : state) {
-        const ChildRun run = RunGame({"--headless", "--frames", "1", "--fixed-dt", "0.0166667", "--data-dir", data});
+        const ChildRun run = RunGame({"--headless", "--frames", frames, "--fixed-dt", "0.0166667", "--data-dir", data});
         if (run.status != 0) state.SkipWithError("the game did not exit cleanly");
         state.SetIterationTime(run.seconds);
     }
     std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_ColdStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ColdStart)->Arg(1)->Arg(215)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The most memory a headless run of a few autoplayed levels takes.
 void BM_HeadlessPeakMemory(benchmark::State& state) {

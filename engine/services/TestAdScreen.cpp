@@ -14,7 +14,7 @@
 namespace engine {
 namespace {
 
-constexpr Color kBackdrop{0.05f, 0.05f, 0.08f, 0.97f};
+constexpr Color kBackdrop{0.05f, 0.05f, 0.08f, 1.0f};
 constexpr Color kAdvert{0.16f, 0.42f, 0.78f, 1.0f};
 constexpr Color kLabel{1.0f, 0.85f, 0.2f, 1.0f};
 constexpr Color kClose{0.9f, 0.9f, 0.9f, 1.0f};
@@ -78,12 +78,20 @@ TestAdScreen* TestAdScreen::Create() {
     canvas->matchWidthOrHeight = 0.5f;
     auto* screen = root->AddComponent<TestAdScreen>();
     screen->Build();
+    instance = screen;
     DontDestroyOnLoad(root);   // with the whole tree, which is built in the active scene
     return screen;
 }
 
 void TestAdScreen::Build() {
-    // The buttons live as long as this object, so their listeners may hold its flags.
+    // The buttons live as long as this object, so their listeners may hold its flags. The banner
+    // comes first: a full-screen ad covers it.
+    bannerImage_ = Panel("Test Banner", this, {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, bannerHeight / 2.0f}, {0.0f, bannerHeight}},
+                         Color::Black());
+    banner = TapArea(bannerImage_.get(), bannerTapped_);
+    Label("Text", bannerImage_.get(), kWhole, "TEST BANNER  -  simulated ad", 48, kLabel);
+    bannerImage_->gameObject()->SetActive(false);
+
     UIImage* backdrop = Panel("Test Ad", this, kWhole, kBackdrop);
     fullscreen_ = backdrop->gameObject();
     Label("Title", backdrop, {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -260.0f}, {1000.0f, 160.0f}}, "TEST AD", 120, kLabel);
@@ -96,25 +104,20 @@ void TestAdScreen::Build() {
     closeButton = TapArea(close, closeTapped_);
     Label("X", close, kWhole, "X", 90, Color::Black());
     fullscreen_->SetActive(false);
-
-    bannerImage_ = Panel("Test Banner", this, {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, bannerHeight / 2.0f}, {0.0f, bannerHeight}},
-                         Color::Black());
-    banner = TapArea(bannerImage_.get(), bannerTapped_);
-    Label("Text", bannerImage_.get(), kWhole, "TEST BANNER  -  simulated ad", 48, kLabel);
-    bannerImage_->gameObject()->SetActive(false);
 }
 
+// Texts change only when the ad opens and when its countdown passes a whole second.
 void TestAdScreen::ShowAd(const SimulatedAd* ad) {
     if (!fullscreen_) return;
+    const bool opening = ad && !fullscreen_->activeSelf();
     if (fullscreen_->activeSelf() != (ad != nullptr)) fullscreen_->SetActive(ad != nullptr);
     if (!ad) return;
-    const std::string kind = (ad->format == AdFormat::Rewarded ? "Rewarded video" : "Interstitial") +
-                             (ad->placement.empty() ? std::string() : "  -  " + ad->placement);
-    if (kind_ && kind_->text != kind) kind_->text = kind;
-    if (std::string text = CountdownText(*ad); countdown_ && text != countdownText_) {
-        countdownText_ = text;
-        countdown_->text = std::move(text);
-    }
+    if (opening && kind_)
+        kind_->text = (ad->format == AdFormat::Rewarded ? "Rewarded video" : "Interstitial") +
+                      (ad->placement.empty() ? std::string() : "  -  " + ad->placement);
+    const int second = ad->closable() ? -1 : static_cast<int>(std::ceil(ad->remaining()));
+    if ((opening || second != shownSecond_) && countdown_) countdown_->text = CountdownText(*ad);
+    shownSecond_ = second;
     if (closeButton && closeButton->gameObject()->activeSelf() != ad->closable())
         closeButton->gameObject()->SetActive(ad->closable());
 }

@@ -20,6 +20,7 @@ struct SimulatedAd;
 // update, so neither keeps a pointer to the other.
 class TestAdScreen final : public Behaviour {
 public:
+    static inline Handle<TestAdScreen> instance;   // the screen, once the service has made it
     static constexpr int sortingOrder = 1000;      // above every canvas of the game
     static constexpr float bannerHeight = 150.0f;  // units of the 1080 × 1920 layout
 
@@ -47,7 +48,7 @@ private:
     Handle<Text> kind_;
     Handle<Text> countdown_;
     Handle<UIImage> bannerImage_;
-    std::string countdownText_;   // the countdown as last written, so an unchanged second re-renders nothing
+    int shownSecond_ = 0;         // the countdown's whole seconds as last written; -1 once it may be closed
     bool closeTapped_ = false;
     bool advertTapped_ = false;
     bool bannerTapped_ = false;

@@ -284,12 +284,14 @@ std::optional<glm::vec2> Autoplay::ButtonToPress() {
 
 const Button* Autoplay::NextButton() {
     // An ad over the game is waited out, then closed.
-    if (const TestAdScreen* ad = FindObjectOfType<TestAdScreen>(); ad && ad->adOnScreen())
+    if (const TestAdScreen* ad = TestAdScreen::instance.get(); ad && ad->adOnScreen())
         return IsReady(ad->closeButton.get()) ? ad->closeButton.get() : nullptr;
-    if (const Loading* boot = FindObjectOfType<Loading>(); boot && boot->waitForGdpr)
-        return IsReady(boot->agreeButton.get()) ? boot->agreeButton.get() : nullptr;
     const UIManager* ui = UIManager::instance.get();
-    if (!ui || ui->blackFadeAlpha() > kFadedOut) return nullptr;
+    if (!ui) {   // the boot screen: its consent panel, if it asks
+        const Loading* boot = FindObjectOfType<Loading>();
+        return boot && boot->waitForGdpr && IsReady(boot->agreeButton.get()) ? boot->agreeButton.get() : nullptr;
+    }
+    if (ui->blackFadeAlpha() > kFadedOut) return nullptr;
     // Screens later in the scene draw over earlier ones: the last ready one is on top.
     const std::vector<UIScreen*> screens = FindObjectsOfType<UIScreen>();
     for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
