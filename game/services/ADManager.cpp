@@ -106,53 +106,42 @@ void ADManager::OnSdkInitialized(const engine::AdSdkConfiguration& configuration
     if (attribution) attribution->SetActive(true);
 }
 
-// Every listener checks its unit: the service reports all units through the same events.
 void ADManager::InitializeInterstitialAds() {
-    engine::Handle<ADManager> self(this);
-    auto mine = [self](const std::string& unit) { return self && unit == self->interstitialAdUnitId; };
-    engine::FullscreenAdEvents& events = Services::ads().interstitial;
-    events.loaded += [self, mine](const std::string& unit) {
-        if (mine(unit)) self->OnInterstitialLoaded();
-    };
-    events.loadFailed += [self, mine](const std::string& unit, const engine::AdError&) {
-        if (mine(unit)) self->OnInterstitialLoadedFailed();
-    };
-    events.displayFailed += [self, mine](const std::string& unit, const engine::AdError&) {
-        if (mine(unit)) self->OnInterstitialFailedToDisplay();
-    };
-    events.clicked += [self, mine](const std::string& unit) {
-        if (mine(unit)) self->OnInterstitialClicked();
-    };
-    events.hidden += [self, mine](const std::string& unit) {
-        if (mine(unit)) self->OnInterstitialClosed();
-    };
+    ListenToFullscreen(Services::ads().interstitial, &ADManager::interstitialAdUnitId,
+                       {&ADManager::OnInterstitialLoaded, &ADManager::OnInterstitialLoadedFailed,
+                        &ADManager::OnInterstitialFailedToDisplay, &ADManager::OnInterstitialClicked,
+                        &ADManager::OnInterstitialClosed});
     LoadInterstitial();
 }
 
 void ADManager::InitializeRewardedAds() {
-    engine::Handle<ADManager> self(this);
-    auto mine = [self](const std::string& unit) { return self && unit == self->rewardedAdUnitId; };
     AdService& ads = Services::ads();
-    engine::FullscreenAdEvents& events = ads.rewarded;
-    events.loaded += [self, mine](const std::string& unit) {
-        if (mine(unit)) self->OnRewardedLoaded();
-    };
-    events.loadFailed += [self, mine](const std::string& unit, const engine::AdError&) {
-        if (mine(unit)) self->OnRewardedLoadedFailed();
-    };
-    events.displayFailed += [self, mine](const std::string& unit, const engine::AdError&) {
-        if (mine(unit)) self->OnRewardedFailedToDisplay();
-    };
-    events.clicked += [self, mine](const std::string& unit) {
-        if (mine(unit)) self->OnRewardedClicked();
-    };
-    events.hidden += [self, mine](const std::string& unit) {
-        if (mine(unit)) self->OnRewardedClosed();
-    };
-    ads.onRewardReceived += [self, mine](const std::string& unit, const engine::AdReward&) {
-        if (mine(unit)) self->OnRewardRecived();
+    ListenToFullscreen(ads.rewarded, &ADManager::rewardedAdUnitId,
+                       {&ADManager::OnRewardedLoaded, &ADManager::OnRewardedLoadedFailed,
+                        &ADManager::OnRewardedFailedToDisplay, &ADManager::OnRewardedClicked,
+                        &ADManager::OnRewardedClosed});
+    engine::Handle<ADManager> self(this);
+    ads.onRewardReceived += [self](const std::string& unit, const engine::AdReward&) {
+        if (self && unit == self->rewardedAdUnitId) self->OnRewardRecived();
     };
     LoadRewardedAd();
+}
+
+// The service reports every unit through the same events: each listener checks that the event is
+// for this kind's unit.
+void ADManager::ListenToFullscreen(engine::FullscreenAdEvents& events, std::string ADManager::*unit,
+                                   const FullscreenCallbacks& on) {
+    engine::Handle<ADManager> self(this);
+    auto call = [self, unit](const std::string& id, Callback callback) {
+        if (self && id == self.get()->*unit) (self.get()->*callback)();
+    };
+    events.loaded += [call, c = on.loaded](const std::string& id) { call(id, c); };
+    events.loadFailed += [call, c = on.loadFailed](const std::string& id, const engine::AdError&) { call(id, c); };
+    events.displayFailed += [call, c = on.failedToDisplay](const std::string& id, const engine::AdError&) {
+        call(id, c);
+    };
+    events.clicked += [call, c = on.clicked](const std::string& id) { call(id, c); };
+    events.hidden += [call, c = on.closed](const std::string& id) { call(id, c); };
 }
 
 void ADManager::InitializeBannerAds() {

@@ -79,11 +79,18 @@ protected:
     std::function<void(bool)> rewardedCallback;
 
 private:
+    using Callback = void (ADManager::*)();
+    struct FullscreenCallbacks {
+        Callback loaded, loadFailed, failedToDisplay, clicked, closed;
+    };
+
     void InitializeSDKs();
     void OnSdkInitialized(const engine::AdSdkConfiguration& configuration);
     void InitializeInterstitialAds();
     void InitializeRewardedAds();
     void InitializeBannerAds();
+    void ListenToFullscreen(engine::FullscreenAdEvents& events, std::string ADManager::*unit,
+                            const FullscreenCallbacks& on);
 
     void OnInterstitialLoaded();
     void OnInterstitialLoadedFailed();

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "game/services/ADManager.h"
 #include "game/ui/UIFinish.h"
+#include "game/ui/UIHome.h"
 #include "game/ui/UIPerfectButton.h"
 #include "game/ui/UIReviveScreen.h"
 
@@ -139,6 +140,18 @@ TEST_F(ReviveScreenTest, OfflineDeathIsALossAtOnceWithTheFailPanelFadingIn) {
     EXPECT_FALSE(revive()->gameObject()->activeSelf()) << "no offer";
     EXPECT_EQ(deaths, 1);
     EXPECT_LT(finish()->canvas->alpha, 0.5f) << "the fail panel fades in rather than popping";
+}
+
+TEST_F(ReviveScreenTest, PausingTheApplicationUnderAnAdLeavesThePauseMenuShut) {
+    StartLevel(1);
+    Die();
+    TapRevive();
+    ASSERT_TRUE(ADManager::instance->isADPlaying);
+    Engine::SendApplicationPause(true);
+    EXPECT_FALSE(UIManager::instance->homeScreen->gameObject()->activeSelf());
+    Engine::SendApplicationPause(false);
+    CloseTheAdOnceItMayBeClosed();
+    EXPECT_EQ(revive()->revivesCount, 1);
 }
 
 } // namespace
