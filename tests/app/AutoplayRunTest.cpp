@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include "engine/store/Prefs.h"
 #include "support/ProgramRunner.h"
+#include "support/Sanitizers.h"
 
 namespace fs = std::filesystem;
 
@@ -104,12 +105,14 @@ TEST_F(AutoplayRunTest, FiveLevelsAreWonAndPaid) {
 }
 
 TEST_F(AutoplayRunTest, TwentyLevelsAreWonWithAnotherSeed) {
+    SKIP_UNDER_SANITIZERS("twenty levels of play take minutes there");
     ASSERT_EQ(Play(20, 7), 0) << output;
     ExpectWonLevels(20);
     ExpectSkinsBought();
 }
 
 TEST_F(AutoplayRunTest, TwentyLevelsAreWonWithAThirdSeed) {
+    SKIP_UNDER_SANITIZERS("twenty levels of play take minutes there");
     ASSERT_EQ(Play(20, 12345), 0) << output;
     ExpectWonLevels(20);
 }

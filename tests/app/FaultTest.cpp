@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include "engine/store/Prefs.h"
+#include "support/Sanitizers.h"
 
 namespace fs = std::filesystem;
 
@@ -92,9 +93,7 @@ int IntValue(const Snapshot& s, const std::string& key) {
 // Kills the game at chosen moments of an autoplay run, 50 times, and checks each time that the
 // save opens as it is and holds the last completed save's values or later ones.
 TEST(FaultTest, KilledAtAnyMomentTheSaveHoldsTheLastCompletedOne) {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "the store's crash safety does not depend on the build; the soak runs the sanitizers";
-#endif
+    SKIP_UNDER_SANITIZERS("the store's crash safety does not depend on the build");
     std::mt19937 rng(20261222);
     const fs::path root = fs::path(testing::TempDir()) / ("faults-" + std::to_string(::getpid()));
     for (int round = 0; round < 50; ++round) {

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include "support/Sanitizers.h"
 
 namespace fs = std::filesystem;
 using engine::Prefs;
@@ -539,6 +540,7 @@ int CountAndFlush(const fs::path& file, int report) {
 }
 
 TEST_F(PrefsTest, AKilledFlushLeavesTheLastCompletedOne) {
+    SKIP_UNDER_SANITIZERS("the store's crash safety does not depend on the build");
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<int> flushesBeforeKill(5, 50);
     // Yields between the last report read and the kill, so that the kill lands anywhere in a flush
