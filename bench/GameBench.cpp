@@ -28,8 +28,9 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kHeaviestLevel = 20;   // the stage with the most enemies of the classic pack
-constexpr int kFourteenEnemiesLevel = 70;   // plays "Stage 20", 14 enemies, two of them big
+constexpr int kHeaviestLevel = 8;    // an ordinary stage with the most enemies of the classic pack
+constexpr int kCrowdedLevel = 68;    // plays "Stage 18", 9 enemies, one of them big
+constexpr int kBossLevel = 10;       // the classic pack's boss stage, four drones at a time
 
 // The game as `steelwind --headless --autoplay` runs it, in this process, with an empty store.
 class HeadlessGame {
@@ -109,11 +110,11 @@ BENCHMARK(BM_GameFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterati
 
 void Strike(const std::shared_ptr<Template>& shell, int& strikes);
 
-// A headless game frame on a stage of 14 enemies while booster conditions play: every sixth of a
+// A headless game frame on a crowded stage while booster conditions play: every sixth of a
 // second the next standing enemy is frozen, shocked or blown up in turn, with the shells' own
 // effects, so that several conditions always run at once. A stage with no one left reloads.
 void BM_GameFrameBoosters(benchmark::State& state) {
-    HeadlessGame game(kFourteenEnemiesLevel);
+    HeadlessGame game(kCrowdedLevel);
     Autoplay::mode = Autoplay::Mode::Off;
     for (int i = 0; i < 10; ++i) Engine::Frame(kFrame);
     state.counters["enemies"] = Level::instance ? static_cast<double>(Level::instance->allEnemies.size()) : 0;
@@ -124,7 +125,7 @@ void BM_GameFrameBoosters(benchmark::State& state) {
     frames.reserve(1 << 16);
     int frame = 0, strikes = 0;
     for (auto _ : state) {
-        User::startLevelOverride = kFourteenEnemiesLevel;
+        User::startLevelOverride = kCrowdedLevel;
         const auto start = Clock::now();
         if (++frame % 10 == 0 && Level::instance) Strike(shells[static_cast<size_t>(strikes) % shells.size()], strikes);
         Engine::Frame(kFrame);
@@ -148,6 +149,33 @@ void Strike(const std::shared_ptr<Template>& shell, int& strikes) {
     }
 }
 BENCHMARK(BM_GameFrameBoosters)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(6000);
+
+// A headless game frame of a boss stage while its drones are in the air: the boss flies and
+// launches, drones chase and weave, knives knock them down. Frames without drones (between
+// batches, the bazooka duel, reloads) run untimed.
+void BM_GameFrameBoss(benchmark::State& state) {
+    HeadlessGame game(kBossLevel);
+    const auto dronesInTheAir = [] { return Level::instance && !Level::instance->allDrones.empty(); };
+    std::vector<double> frames;
+    frames.reserve(1 << 14);
+    double drones = 0;
+    for (auto _ : state) {
+        User::startLevelOverride = kBossLevel;   // every reload plays the same stage
+        for (int i = 0; i < 6000 && !(HeadlessGame::Running() && dronesInTheAir()); ++i) Engine::Frame(kFrame);
+        drones += static_cast<double>(Level::instance ? Level::instance->allDrones.size() : 0);
+        const auto start = Clock::now();
+        Engine::Frame(kFrame);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        frames.push_back(seconds);
+    }
+    std::sort(frames.begin(), frames.end());
+    if (!frames.empty()) {
+        state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)] * 1e3;
+        state.counters["drones_in_air"] = drones / static_cast<double>(frames.size());
+    }
+}
+BENCHMARK(BM_GameFrameBoss)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 // From User::Restart to the end of the first frame of the next level.
 void BM_SceneReload(benchmark::State& state) {

@@ -374,6 +374,36 @@ Samples BossShot() {
     return Finish(std::move(s));
 }
 
+// The boss's rotor: thumps of chopped air at the blade rate over the turbine's whine; the length
+// is a whole number of beats, so that the loop keeps its beat across the seam.
+Samples BossRotor() {
+    const float beat = 0.16f;
+    const float seconds = beat * 15.0f;
+    Samples s = Noise(seconds, 270);
+    LowPass(s, Constant(420.0f), 0.9f);
+    Shape(s, [beat](float t) { return 0.2f + 0.8f * std::exp(-std::fmod(t, beat) / beat * 6.0f); });
+    Samples whine = Oscillator(seconds, Wave::Saw, Constant(96.0f));
+    LowPass(whine, Constant(600.0f));
+    Mix(s, whine, 0.12f);
+    MakeLoop(s, beat * 2.0f);
+    Normalize(s, 0.55f);
+    return s;
+}
+
+// A drone's buzz: two small motors a few hertz apart, beating against each other.
+Samples DroneBuzz() {
+    const float seconds = 1.2f;
+    Samples s = Oscillator(seconds, Wave::Saw, Constant(190.0f));
+    Mix(s, Oscillator(seconds, Wave::Saw, Constant(196.0f)), 0.8f);
+    LowPass(s, Constant(1500.0f));
+    Samples air = Noise(seconds, 271);
+    BandPass(air, Constant(2400.0f), 0.8f);
+    Mix(s, air, 0.1f);
+    MakeLoop(s, 0.2f);
+    Normalize(s, 0.35f);
+    return s;
+}
+
 Samples DroneDead() {
     Samples s = Explosion(0.8f, 260);
     Samples whine = Oscillator(0.5f, Wave::Saw, Glide(950.0f, 140.0f, 0.5f));
@@ -520,6 +550,8 @@ const std::vector<Recipe>& Recipes() {
         {"fire_start", FireStart},
         {"boss_shot", BossShot},
         {"drone_dead", DroneDead},
+        {"boss_rotor", BossRotor},
+        {"drone_buzz", DroneBuzz},
         {"explosion", BigExplosion},
         {"UI_Exposed_gift_open", GiftOpenExposed},
         {"UI_exposed_gift_get", GiftGetExposed},
