@@ -10,7 +10,8 @@ class Button;
 // The built-in player of `--autoplay`. It plays only through the scripted pointer at screen points,
 // as a person would: it accepts the consent panel, closes ads once they may be closed, taps the start
 // menu, presses the main button of whatever screen is open (the revive offer's included) once it
-// has faded in, and throws at the nearest living enemy it can see, head first. It reads the
+// has faded in, and throws at the nearest living enemy it can see, head first; on a boss stage it
+// throws ahead of the nearest drone and fires a loaded bazooka at the boss. It reads the
 // scene only to decide where to tap. A tap that changed nothing is simply tried again later.
 // It runs in the frame's input phase, just before the pointer is read.
 class Autoplay {
