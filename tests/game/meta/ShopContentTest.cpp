@@ -3,7 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/data/Assets.h"
 #include "engine/data/ContentLoader.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/UIViewport.h"
 #include "game/meta/UIShop.h"
 #include "game/meta/UIShopPage.h"
 #include "game/weapons/Shell.h"
@@ -28,6 +31,12 @@ protected:
     std::shared_ptr<Template> ui;
     UIShop* shop = nullptr;
 };
+
+bool IsChildOf(const Transform* child, const Transform* ancestor) {
+    for (const Transform* t = child; t; t = t->parent())
+        if (t == ancestor) return true;
+    return false;
+}
 
 // What a knife looks like: the meshes and materials of its model.
 std::string LookOf(const Template& knife) {
@@ -75,6 +84,15 @@ TEST_F(ShopContentTest, EveryCategoryPageAndSkinIsComplete) {
     EXPECT_GE(names.size(), 24u);
     EXPECT_GE(videoOnly, 2);
     EXPECT_GE(progressTied, 2);
+}
+
+TEST_F(ShopContentTest, ThePreviewIsDrawnOnlyInsideTheShop) {
+    const UIViewport* view = shop->GetComponentInChildren<UIViewport>(true);
+    ASSERT_TRUE(view && view->camera);
+    EXPECT_TRUE(view->camera->renderInOverlay) << "while the shop sleeps, its camera must not draw over the game";
+    EXPECT_EQ(view->camera->cullingMask, 1 << LayerMask::NameToLayer("UI"));
+    ASSERT_TRUE(shop->previewHolder);
+    EXPECT_TRUE(IsChildOf(shop->previewHolder.get(), view->camera->transform()->parent()));
 }
 
 } // namespace
