@@ -30,10 +30,6 @@ namespace {
 
 const glm::quat identity(1, 0, 0, 0);
 
-WeaponHandler* Handler() {
-    return User::instance && User::instance->fighter ? User::instance->fighter->weaponHandler.get() : nullptr;
-}
-
 int HitMask() {
     return User::instance && User::instance->settings ? User::instance->settings->hitMask.value : Physics::AllLayers;
 }
@@ -88,7 +84,7 @@ void BazukaShell::LaunchShell(glm::vec3 positionToWorld) {
     if (rg) {
         rg->isKinematic = false;
         rg->SetVelocity(glm::vec3(0.0f));
-        rg->AddForce(knifeDirection * (Handler() ? Handler()->speedShell : 0.0f) * 0.5f, ForceMode::Impulse);
+        rg->AddForce(knifeDirection * (WeaponHandler::Current() ? WeaponHandler::Current()->speedShell : 0.0f) * 0.5f, ForceMode::Impulse);
     }
     if (auto* collider = GetComponentInChildren<Collider>(true)) collider->SetEnabled(true);
     EnableAutoDestroy();

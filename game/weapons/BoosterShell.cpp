@@ -18,10 +18,6 @@ namespace {
 
 int HitMask() { return User::instance && User::instance->settings ? User::instance->settings->hitMask.value : 0; }
 
-WeaponHandler* Handler() {
-    return User::instance && User::instance->fighter ? User::instance->fighter->weaponHandler.get() : nullptr;
-}
-
 } // namespace
 
 void BoosterShell::Fields(FieldVisitor& v) {
@@ -51,7 +47,7 @@ void BoosterShell::EnableAutoDestroy() {
 
 void BoosterShell::Launch(glm::vec3 positionToWorld, bool fromSpawnPoint, float impulse) {
     transform()->SetParent(nullptr, true);
-    if (WeaponHandler* handler = Handler(); fromSpawnPoint && handler && handler->shellSpawnPoint)
+    if (WeaponHandler* handler = WeaponHandler::Current(); fromSpawnPoint && handler && handler->shellSpawnPoint)
         transform()->SetPosition(handler->shellSpawnPoint->transform()->position());
     glm::vec3 direction = positionToWorld - transform()->position();
     if (glm::length(direction) < 1e-4f) direction = Camera::main() ? Camera::main()->transform()->forward() : glm::vec3(0, 0, 1);

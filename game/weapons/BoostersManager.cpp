@@ -11,14 +11,6 @@ using namespace engine;
 
 STEELWIND_COMPONENT(BoostersManager);
 
-namespace {
-
-WeaponHandler* Handler() {
-    return User::instance && User::instance->fighter ? User::instance->fighter->weaponHandler.get() : nullptr;
-}
-
-} // namespace
-
 void BoostersManager::Fields(FieldVisitor& v) {
     Behaviour::Fields(v);
     v.Field("boosters", boosters);
@@ -86,11 +78,11 @@ Asset<Booster> BoostersManager::Find(const std::string& name) const {
 void BoostersManager::SetBooster(const Asset<Booster>& currentBuster, bool takeAnimation) {
     if (!currentBuster) return;
     activeBooster = currentBuster;
-    if (WeaponHandler* handler = Handler()) handler->ChangeWeaponMode(currentBuster, takeAnimation);
+    if (WeaponHandler* handler = WeaponHandler::Current()) handler->ChangeWeaponMode(currentBuster, takeAnimation);
 }
 
 void BoostersManager::DeactivateBooster(bool takeAnimation, bool instant) {
     activeBooster = {};
     if (instant)
-        if (WeaponHandler* handler = Handler()) handler->SetDefaultWeapon(takeAnimation, true);
+        if (WeaponHandler* handler = WeaponHandler::Current()) handler->SetDefaultWeapon(takeAnimation, true);
 }

@@ -37,7 +37,7 @@ void DynamiteShell::OnDestroy() {
 
 void DynamiteShell::LaunchShell(glm::vec3 positionToWorld) {
     AudioHandler::PlayClip("dynamite_shoot");
-    const WeaponHandler* handler = User::instance && User::instance->fighter ? User::instance->fighter->weaponHandler.get() : nullptr;
+    const WeaponHandler* handler = WeaponHandler::Current();
     Launch(positionToWorld, true, handler ? handler->speedShell : 0.0f);
     RotateKnife();
     if (trail) trail->SetActive(true);

@@ -28,7 +28,7 @@ void LightingShell::Fields(FieldVisitor& v) {
 
 void LightingShell::LaunchShell(glm::vec3 positionToWorld) {
     AudioHandler::PlayClip("lightning_shoot");
-    const WeaponHandler* handler = User::instance && User::instance->fighter ? User::instance->fighter->weaponHandler.get() : nullptr;
+    const WeaponHandler* handler = WeaponHandler::Current();
     if (FXHitMuzzleFlash && FXHitMuzzleFlash->root()) {
         const glm::quat facing = handler && handler->weaponBulletStart ? handler->weaponBulletStart->rotation() : transform()->rotation();
         GameObject* flash = Instantiate(FXHitMuzzleFlash->root(), transform()->position() + kMuzzleFlashLift, facing);

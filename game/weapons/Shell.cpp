@@ -36,10 +36,6 @@ const Settings& Tuning() {
     return User::instance && User::instance->settings ? *User::instance->settings : defaults;
 }
 
-WeaponHandler* Handler() {
-    return User::instance && User::instance->fighter ? User::instance->fighter->weaponHandler.get() : nullptr;
-}
-
 bool InMask(int layer, int mask) { return (mask & (1 << layer)) != 0; }
 
 glm::vec3 AheadOfTheView() {
@@ -93,7 +89,7 @@ void Shell::LaunchShell(glm::vec3 positionToWorld) {
         rg->isKinematic = false;
         rg->SetVelocity(glm::vec3(0.0f));
         rg->SetAngularVelocity(glm::vec3(0.0f));
-        rg->AddForce(knifeDirection * (Handler() ? Handler()->speedShell : 0.0f), ForceMode::Impulse);
+        rg->AddForce(knifeDirection * (WeaponHandler::Current() ? WeaponHandler::Current()->speedShell : 0.0f), ForceMode::Impulse);
     }
     EnableAutoDestroy();
 }
@@ -231,7 +227,7 @@ void Shell::NailWhenAtWall(Enemy& enemy, Rigidbody* hitPart, glm::vec3 from, glm
 
 void Shell::LeaveHand() {
     transform()->SetParent(nullptr, true);
-    if (WeaponHandler* handler = Handler(); handler && handler->shellSpawnPoint)
+    if (WeaponHandler* handler = WeaponHandler::Current(); handler && handler->shellSpawnPoint)
         transform()->SetPosition(handler->shellSpawnPoint->transform()->position());
     if (auto* collider = GetComponentInChildren<Collider>(true)) collider->SetEnabled(true);
     RotateKnife();

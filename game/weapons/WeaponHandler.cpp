@@ -10,6 +10,7 @@
 #include "game/character/Fighter.h"
 #include "game/enemies/Enemy.h"
 #include "game/level/Level.h"
+#include "game/session/User.h"
 #include "game/weapons/IDamageable.h"
 #include "game/weapons/IShell.h"
 #include "game/weapons/BoostersManager.h"
@@ -41,6 +42,10 @@ bool AimsAtDrone(const Collider* tapped) {
 }
 
 } // namespace
+
+WeaponHandler* WeaponHandler::Current() {
+    return User::instance && User::instance->fighter ? User::instance->fighter->weaponHandler.get() : nullptr;
+}
 
 void WeaponHandler::Fields(FieldVisitor& v) {
     Behaviour::Fields(v);

@@ -49,6 +49,9 @@ public:
     static constexpr float shotCooldown = 0.3f;    // s of unscaled time between shots
     static constexpr glm::vec3 handsPosition{0.0f, -2.04f, 0.7f};   // hands' local position with a weapon
 
+    // The weapon of the session's fighter, or null.
+    static WeaponHandler* Current();
+
     void Fields(engine::FieldVisitor& v) override;
     void Start() override;
 
