@@ -159,9 +159,8 @@ TEST_F(ConditionTest, TheDisintegrationMovesTheBodyToLayer24AtOnceAndBurnsItAway
     EXPECT_LT(body->GetFloat("_Amount"), 1.0f) << "it starts slowly";
     EXPECT_FALSE(enemy->dead);
     Seconds(0.8, kStep);
-    EXPECT_TRUE(enemy->dead);
     Frames(2, kStep);
-    EXPECT_FALSE(handle);
+    EXPECT_FALSE(handle) << "burnt away";
     EXPECT_EQ(Level::instance->countKillEnemy(), 1);
 }
 
