@@ -35,6 +35,9 @@ public:
 
     // Authored fields, in declaration order.
     virtual void Fields(FieldVisitor&) {}
+    // After content has set the fields: throws FieldProblem when they make no sense together (a
+    // list that must not be empty, a name of something that does not exist).
+    virtual void CheckFields() const {}
 
     // Life cycle, called by the engine (see DESIGN.md).
     virtual void Awake() {}

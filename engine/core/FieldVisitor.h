@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -40,6 +41,14 @@ template <class T> struct Asset {
     T* operator->() const { return ptr.get(); }
     T& operator*() const { return *ptr; }
     explicit operator bool() const { return ptr != nullptr; }
+};
+
+// A field whose content cannot be used, found after reading (see Component::CheckFields); the
+// loader adds the file, the object and the component.
+struct FieldProblem : std::runtime_error {
+    FieldProblem(std::string fieldPath, const std::string& problem)
+        : std::runtime_error(problem), field(std::move(fieldPath)) {}
+    std::string field;   // "stagesPacks[2].stageData"
 };
 
 // The values a number field may take, given where the field is declared; readers of content refuse

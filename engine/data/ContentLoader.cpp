@@ -1,7 +1,9 @@
 #include "engine/data/ContentLoader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <fmt/format.h>
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Scene.h"
@@ -16,6 +18,15 @@ using nlohmann::json;
 
 namespace {
 
+// Deeper trees are mistakes (a stage is a few levels deep) and would run the loader off its stack.
+constexpr int kMaxDepth = 64;
+
+// The templates being loaded, outermost first: a template met again inside itself is a cycle.
+std::vector<std::string>& templatesLoading() {
+    static std::vector<std::string> names;
+    return names;
+}
+
 // Builds one file's objects in two passes: first every object and component (so that references
 // can point anywhere in the file), then every field.
 class TreeBuilder {
@@ -23,11 +34,12 @@ public:
     TreeBuilder(std::string file, Scene* scene, bool sceneFile)
         : file_(std::move(file)), scene_(scene), sceneFile_(sceneFile) {}
 
-    GameObject* Build(const json& node, Transform* parent, const std::string& parentPath) {
+    GameObject* Build(const json& node, Transform* parent, const std::string& parentPath, int depth = 0) {
         const std::string name = node.is_object() && node.contains("name") && node["name"].is_string()
                                      ? node["name"].get<std::string>() : "";
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         if (!node.is_object()) Fail(path, "", "", "expected a JSON object for an object");
+        if (depth > kMaxDepth) Fail(parentPath, "", "children", fmt::format("objects nest deeper than {} levels", kMaxDepth));
         static const char* known[] = {"name", "tag", "layer", "active", "template", "transform", "components", "children"};
         for (auto it = node.begin(); it != node.end(); ++it)
             if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
@@ -63,7 +75,7 @@ public:
         if (node.contains("children")) {
             const json& children = node["children"];
             if (!children.is_array()) Fail(path, "", "children", "expected an array of objects");
-            for (const json& child : children) Build(child, go->transform(), path);
+            for (const json& child : children) Build(child, go->transform(), path, depth + 1);
         }
         return go;
     }
@@ -74,6 +86,11 @@ public:
                               [this](const std::string& p) { return Resolve(p); }, {"type", "enabled"});
             t.component->Fields(reader);
             reader.Finish();
+            try {
+                t.component->CheckFields();
+            } catch (const FieldProblem& p) {
+                Fail(t.path, t.component->TypeName(), p.field, p.what());
+            }
         }
     }
 
@@ -186,6 +203,18 @@ std::shared_ptr<Template> ContentLoader::LoadTemplate(const std::string& name) {
     const std::filesystem::path file = Assets::contentRoot() / "Resources" / (name + ".json");
     if (!std::filesystem::exists(file)) return nullptr;
     const std::string shown = "Resources/" + name + ".json";
+    std::vector<std::string>& loading = templatesLoading();
+    if (std::find(loading.begin(), loading.end(), name) != loading.end()) {
+        std::string chain;
+        for (auto it = std::find(loading.begin(), loading.end(), name); it != loading.end(); ++it) chain += *it + " > ";
+        throw ContentError(shown, "", "", "", "the template includes itself (" + chain + name + ")");
+    }
+    if (loading.size() >= kMaxDepth)
+        throw ContentError(shown, "", "", "", fmt::format("templates include each other deeper than {} levels", kMaxDepth));
+    loading.push_back(name);
+    struct Done {
+        ~Done() { templatesLoading().pop_back(); }
+    } done;
     const json doc = ReadJsonFile(file, shown);
     Scene* scene = SceneManager::templateScene();
     TreeBuilder builder(shown, scene, false);

@@ -12,6 +12,8 @@ public:
     // The template of that name, or null when there is no such file. Throws ContentError when the
     // file is broken.
     static std::shared_ptr<Template> Load(const std::string& name);
+    // Whether a template of that name exists, without loading it.
+    static bool Exists(const std::string& name);
     template <class T> static T* LoadComponent(const std::string& name) {
         auto t = Load(name);
         return t ? t->GetComponent<T>() : nullptr;

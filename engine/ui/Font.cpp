@@ -8,6 +8,7 @@
 #include <vector>
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
+#include "engine/data/ContentError.h"
 
 namespace engine {
 
@@ -98,9 +99,11 @@ std::shared_ptr<Font> Font::FromFile(const std::filesystem::path& file, std::str
     std::shared_ptr<Font> font(new Font());
     font->faces_->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     font->name_ = std::move(name);
-    if (font->faces_->bytes.empty() || !font->faces_->Plain(12)) {
-        Log::Error("text: cannot read the font {}: {}", file.string(), TTF_GetError());
-        return nullptr;
+    // Every label would be blank: a font that cannot be read is bad content, not a warning.
+    if (font->faces_->bytes.empty()) throw ContentError(file.string(), "", "", "", "the font file is empty or unreadable");
+    if (!font->faces_->Plain(12)) {
+        const std::string why = TTF_GetError();
+        throw ContentError(file.string(), "", "", "", "not a font SDL_ttf can read" + (why.empty() ? "" : ": " + why));
     }
     return font;
 }

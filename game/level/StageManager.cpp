@@ -129,3 +129,16 @@ void StageManager::Fields(engine::FieldVisitor& v) {
     v.Field("stagesPacks", stagesPacks);
     v.Field("backgrounds", backgrounds);
 }
+
+void StageManager::CheckFields() const {
+    if (stagesPacks.empty()) throw engine::FieldProblem("stagesPacks", "the catalogue has no stage packs");
+    for (size_t i = 0; i < stagesPacks.size(); ++i) {
+        const std::string pack = "stagesPacks[" + std::to_string(i) + "].stageData";
+        if (stagesPacks[i].stageData.empty()) throw engine::FieldProblem(pack, "the pack has no stages");
+        for (size_t j = 0; j < stagesPacks[i].stageData.size(); ++j) {
+            const std::string& path = stagesPacks[i].stageData[j].path;
+            if (!engine::Resources::Exists(ResourceName(path)))
+                throw engine::FieldProblem(pack + "[" + std::to_string(j) + "].path", "no stage at '" + path + "'");
+        }
+    }
+}

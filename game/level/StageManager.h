@@ -67,4 +67,6 @@ public:
     static std::string ResourceName(const std::string& path);
 
     void Fields(engine::FieldVisitor& v) override;
+    // A catalogue with no packs, an empty pack or a stage that does not exist cannot be played.
+    void CheckFields() const override;
 };

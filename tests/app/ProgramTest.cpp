@@ -126,6 +126,62 @@ TEST_F(ProgramTest, BrokenStageTemplatesExitWithTwoNamingFileAndField) {
     EXPECT_NE(run.output.find("field 'type'"), std::string::npos) << run.output;
 }
 
+// Content the game cannot play exits with 2 at the start, naming the file and the entry, instead of
+// running on without a stage or without text.
+TEST_F(ProgramTest, UnplayableContentExitsWithTwoNamingTheFileAndEntry) {
+    struct Case {
+        const char* what;
+        void (*edit)(const fs::path& content);
+        std::vector<std::string> said;
+    };
+    auto edit = [](const fs::path& file, const std::string& from, const std::string& to) {
+        std::ifstream in(file);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(file, std::ios::trunc) << text;
+    };
+    static decltype(edit) change = edit;
+    const Case cases[] = {
+        {"a catalogue naming a missing stage",
+         [](const fs::path& c) { change(c / "Resources/Catalogue/StageManager.json", "Stages/Stage 3.json", "Stages/Stage 300.json"); },
+         {"Catalogue/StageManager.json", "stagesPacks[0].stageData[2].path", "Stage 300"}},
+        {"a catalogue without packs",
+         [](const fs::path& c) {
+             std::ofstream(c / "Resources/Catalogue/StageManager.json", std::ios::trunc)
+                 << R"({"name": "StageManager", "components": [{"type": "StageManager", "stagesPacks": []}]})";
+         },
+         {"Catalogue/StageManager.json", "stagesPacks", "no stage packs"}},
+        {"an empty pack",
+         [](const fs::path& c) {
+             std::ofstream(c / "Resources/Catalogue/StageManager.json", std::ios::trunc)
+                 << R"({"name": "StageManager", "components": [{"type": "StageManager", "stagesPacks": [{"stageData": []}]}]})";
+         },
+         {"stagesPacks[0].stageData", "no stages"}},
+        {"a stage template that includes itself",
+         [](const fs::path& c) { change(c / "Resources/Stages/Stage 1.json", "\"name\"", "\"template\": \"Stages/Stage 1\", \"name\""); },
+         {"Stage 1.json", "includes itself"}},
+        {"an empty font",
+         [](const fs::path& c) { std::ofstream(c / "fonts/DejaVuSans-Bold.ttf", std::ios::trunc); },
+         {"DejaVuSans-Bold.ttf", "empty"}},
+        {"a font that is not one",
+         [](const fs::path& c) { std::ofstream(c / "fonts/DejaVuSans-Bold.ttf", std::ios::trunc) << std::string(4096, 'x'); },
+         {"DejaVuSans-Bold.ttf", "not a font"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "content");
+        const fs::path content = CopyContent();
+        c.edit(content);
+        const ProgramRun run = RunSteelwind("--headless --autoplay --frames 3000 --fixed-dt 0.02 --content " +
+                                            ShellQuote(content.string()) + " --data-dir " + Data());
+        EXPECT_EQ(run.status, 2) << run.output;
+        for (const std::string& part : c.said) EXPECT_NE(run.output.find(part), std::string::npos) << run.output;
+    }
+}
+
 TEST_F(ProgramTest, CorruptSaveIsKeptAsideAndTheGameStartsFresh) {
     // Random bytes, then a real save cut in half: both are kept aside and the game starts anew.
     fs::create_directories(dir / "data");

@@ -189,6 +189,46 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"negative enumeration", R"({"name": "A", "components": [{"type": "Probe", "points": [{"mode": -1}]}]})",
                    "A", "Probe", "points[0].mode"}));
 
+// Templates that include themselves, directly, through another or through a field, and trees too
+// deep for the loader's stack: refused naming the file, never followed until the stack runs out.
+TEST_F(ContentLoaderTest, CyclesAndDeepNestingAreRefusedNamingTheFile) {
+    std::string deep = R"({"name": "Deep"})";
+    for (int i = 0; i < 20000; ++i) deep = R"({"name": "Deep", "children": [)" + deep + "]}";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> files;
+        const char* load;
+        const char* named;      // the file the error names
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"includes itself", {{"Things/Loop", R"({"name": "L", "template": "Things/Loop"})"}}, "Things/Loop",
+         "Resources/Things/Loop.json", "includes itself (Things/Loop > Things/Loop)"},
+        {"two include each other",
+         {{"Things/Ping", R"({"name": "A", "children": [{"name": "B", "template": "Things/Pong"}]})"},
+          {"Things/Pong", R"({"name": "C", "template": "Things/Ping"})"}},
+         "Things/Ping", "Resources/Things/Ping.json", "includes itself (Things/Ping > Things/Pong > Things/Ping)"},
+        {"spawns itself", {{"Things/Spawner", R"({"name": "S", "components": [{"type": "Probe", "spawn": "Things/Spawner"}]})"}},
+         "Things/Spawner", "Resources/Things/Spawner.json", "includes itself"},
+        {"nested 20000 deep", {{"Things/Deep", deep}}, "Things/Deep", "Resources/Things/Deep.json", "deeper than 64"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [name, text] : c.files) Write(std::string("Resources/") + name + ".json", text);
+        try {
+            Resources::Load(c.load);
+            ADD_FAILURE() << "loaded";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file, c.named);
+            EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(SceneManager::templateScene()->objectCount(), 0u) << "left objects behind";
+    }
+    // A sound template still loads after all of that.
+    Write("Resources/Things/Crate.json", kCrate);
+    EXPECT_TRUE(Resources::Load("Things/Crate"));
+}
+
 TEST_F(ContentLoaderTest, ScenesLoadByIndexAndAsyncActivationWaits) {
     Write("scenes/Boot.json", R"({"objects": [{"name": "Splash"}]})");
     Write("scenes/Game.json", R"({"objects": [{"name": "User", "components": [{"type": "Probe", "target": "Stage/Spot"}]},
