@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include "engine/core/Time.h"
@@ -47,14 +48,26 @@ bool Log::ParseLevel(std::string_view text, LogLevel& level) {
     return false;
 }
 
+std::string Log::Printable(std::string_view message) {
+    std::string out;
+    out.reserve(std::min(message.size(), kMaxMessage) + 16);
+    for (size_t i = 0; i < message.size() && out.size() < kMaxMessage; ++i) {
+        const auto c = static_cast<unsigned char>(message[i]);
+        if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c < 0x20 || c == 0x7f) out += fmt::format("\\x{:02x}", c);
+        else out += static_cast<char>(c);
+    }
+    if (out.size() >= kMaxMessage) out += fmt::format("... (cut; {} bytes in all)", message.size());
+    return out;
+}
+
 void Log::Write(LogLevel level, std::string_view message) {
     Sink& s = sink();
-    const std::string line = fmt::format("[{:10.3f}] {}: {}\n", Time::unscaledTime, LevelName(level), message);
+    const std::string line = fmt::format("[{:10.3f}] {}: {}\n", Time::unscaledTime, LevelName(level), Printable(message));
     if (level >= s.consoleLevel && s.consoleLevel != LogLevel::Off) std::fputs(line.c_str(), stderr);
-    if (s.file.is_open() && level >= LogLevel::Info) {
-        s.file << line;
-        if (level >= LogLevel::Warning) s.file.flush();
-    }
+    // Written through: a crash or a kill must not take the lines that led to it.
+    if (s.file.is_open() && level >= LogLevel::Info) s.file << line << std::flush;
 }
 
 } // namespace engine
