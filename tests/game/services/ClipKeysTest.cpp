@@ -1,9 +1,13 @@
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 #include "engine/audio/AudioClip.h"
@@ -19,26 +23,56 @@ std::string Read(const std::filesystem::path& file) {
     return text.str();
 }
 
-std::set<std::string> Literals(const std::string& text) {
-    static const std::regex literal(R"re("([^"\\]*)")re");
+// The string literals in a piece of code.
+std::set<std::string> Literals(std::string_view code) {
     std::set<std::string> found;
-    for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) found.insert((*it)[1]);
+    for (size_t open = code.find('"'); open != std::string_view::npos;) {
+        const size_t close = code.find('"', open + 1);
+        if (close == std::string_view::npos) break;
+        found.emplace(code.substr(open + 1, close - open - 1));
+        open = code.find('"', close + 1);
+    }
     return found;
+}
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Each name in the code with the text that follows it up to the end of its statement.
+std::vector<std::pair<std::string_view, std::string_view>> Statements(std::string_view code) {
+    std::vector<std::pair<std::string_view, std::string_view>> out;
+    for (size_t i = 0; i < code.size();) {
+        if (!IsNameChar(code[i]) || (i > 0 && IsNameChar(code[i - 1]))) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < code.size() && IsNameChar(code[end])) ++end;
+        const size_t stop = std::min(code.find(';', end), code.size());
+        out.emplace_back(code.substr(i, end - i), code.substr(end, stop - end));
+        i = end;
+    }
+    return out;
 }
 
 // The keys the game's code names: the texts in the arguments of the sound player's calls, and in
 // the constant lists of keys (k...Sounds, k...Clips) that calls pick from.
 std::set<std::string> KeysInCode() {
-    static const std::regex call(R"re(\b(PlayClip|PlayClipLoop|PlayRapid|LoadMusic)\s*\(([^;]*))re");
-    static const std::regex list(R"re(\bk\w*(Sounds|Clips)\b[^=;]*=\s*\{([^}]*)\})re");
+    static const std::set<std::string_view> calls = {"PlayClip", "PlayClipLoop", "PlayRapid", "LoadMusic"};
     std::set<std::string> keys;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(kRoot / "game")) {
         const auto extension = entry.path().extension();
         if (extension != ".cpp" && extension != ".h") continue;
         const std::string text = Read(entry.path());
-        for (const std::regex* pattern : {&call, &list})
-            for (std::sregex_iterator it(text.begin(), text.end(), *pattern), end; it != end; ++it)
-                for (const std::string& key : Literals((*it)[2])) keys.insert(key);
+        for (const auto& [name, rest] : Statements(text)) {
+            std::string_view arguments;
+            if (calls.contains(name) && rest.find_first_not_of(" \t\n") != std::string_view::npos &&
+                rest[rest.find_first_not_of(" \t\n")] == '(')
+                arguments = rest;
+            const bool list = name.starts_with("k") && (name.ends_with("Sounds") || name.ends_with("Clips"));
+            if (list && rest.find('=') != std::string_view::npos && rest.find('{') != std::string_view::npos)
+                arguments = rest.substr(rest.find('{'), rest.find('}') - rest.find('{'));
+            for (const std::string& key : Literals(arguments)) keys.insert(key);
+        }
     }
     return keys;
 }
@@ -84,7 +118,8 @@ TEST(ClipKeysTest, EveryKeyNamedInCodeAndContentHasAClip) {
 }
 
 TEST(ClipKeysTest, EveryClipOfTheSoundPlayerIsBuilt) {
-    for (const std::string key : SoundPlayer()["clips"]) {
+    const nlohmann::json player = SoundPlayer();
+    for (const std::string key : player["clips"]) {
         auto clip = engine::AudioClip::Find(key);
         ASSERT_TRUE(clip) << key;
         EXPECT_GT(clip->length(), 0.02f) << key;
