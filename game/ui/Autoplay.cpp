@@ -25,7 +25,10 @@
 #include "game/meta/UIShop.h"
 #include "game/meta/UIShopSlot.h"
 #include "game/meta/UIShopTab.h"
+#include "game/objects/ExplosionItem.h"
 #include "game/objects/HelicopterBoss.h"
+#include "game/objects/Hostage.h"
+#include "game/objects/Interactable.h"
 #include "game/session/ICurrency.h"
 #include "game/session/Loading.h"
 #include "game/session/User.h"
@@ -45,6 +48,9 @@ constexpr float kScreenMargin = 0.04f;   // share of the screen kept clear of th
 constexpr float kCastBeyondAim = 2.0f;   // m a tap's cast reaches past the aim point
 constexpr size_t kAimPointsPerEnemy = 6; // aim points tried per enemy and look
 constexpr double kShopVisitLimit = 20.0; // s of unscaled time a shop visit may take
+constexpr float kHostageClearance = 0.55f; // m a knife's line keeps from a hostage's body
+constexpr float kKnifeReach = 60.0f;     // m a knife that misses may fly on
+constexpr float kStandingHeight = 2.5f;  // m above a glass floor within which an enemy stands on it
 
 // Where a drone was at the last look, to see how fast it flies.
 struct DroneSighting {
@@ -131,6 +137,7 @@ enum class Reach : uint8_t {
     Clear = 0,     // the touch input's cast from the camera meets the enemy, and so does the knife's way from the hand
     Seen = 1,      // the cast meets the enemy; something may stand in the knife's way
     OnScreen = 2,  // the enemy is there on the screen, perhaps behind cover
+    Never = 3,     // the tap throws at nothing, or its knife could strike a hostage
 };
 
 // What a look at the enemies needs from the scene, found once per look.
@@ -138,7 +145,37 @@ struct Aim {
     const Camera& camera;
     int mask;                  // the layers the touch input's cast meets
     const Transform* hand;     // where knives leave from; none: only the cast counts
+    std::vector<const Hostage*> hostages;   // the living ones, whom no knife may come near
 };
+
+float DistanceToSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 ab = b - a;
+    const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-8f), 0.0f, 1.0f);
+    return glm::distance(p, a + ab * t);
+}
+
+// A knife thrown at `target` flies from the hand through it and, should it miss, on: it must pass
+// no hostage's body on the whole way.
+bool Endangers(const Aim& look, const glm::vec3& target) {
+    const glm::vec3 from = look.hand ? look.hand->position() : look.camera.transform()->position();
+    const glm::vec3 way = target - from;
+    if (glm::dot(way, way) < 1e-6f) return false;
+    const glm::vec3 end = from + glm::normalize(way) * kKnifeReach;
+    for (const Hostage* hostage : look.hostages) {
+        const Transform* body = hostage->transform();
+        const float height = body->lossyScale().y;
+        for (float y : {0.3f, 0.7f, 1.1f, 1.5f, 1.8f})
+            if (DistanceToSegment(body->position() + body->up() * (y * height), from, end) < kHostageClearance)
+                return true;
+    }
+    return false;
+}
+
+// Cover a knife breaks (a crate, a glass pane): hitting it is as good as hitting what hides behind.
+bool IsBreakableCover(const Collider* collider) {
+    const Interactable* prop = collider ? collider->GetComponentInParent<Interactable>() : nullptr;
+    return prop && !prop->broken() && !prop->isGlassFloor;
+}
 
 // How sure a tap at `point`, aimed at `aim` on the enemy, is to reach it. The cast stops a little
 // past the aim: a farther first hit cannot be the enemy.
@@ -146,17 +183,87 @@ Reach TapReach(const Aim& look, glm::vec2 point, const glm::vec3& aim, const Ene
     const Ray ray = look.camera.ScreenPointToRay(glm::vec3(point, 0.0f));
     const float reach = glm::distance(ray.origin, aim) + kCastBeyondAim;
     RaycastHit hit;
-    if (!Physics::SphereCast(ray.origin, UserInput::tapRadius, ray.direction, hit, reach, look.mask) ||
-        !IsPartOf(hit.collider, enemy))
+    if (!Physics::SphereCast(ray.origin, UserInput::tapRadius, ray.direction, hit, Physics::Infinity, look.mask) ||
+        Endangers(look, hit.point))
+        return Reach::Never;
+    if (hit.distance > reach || !(IsPartOf(hit.collider, enemy) || IsBreakableCover(hit.collider)))
         return Reach::OnScreen;
     if (!look.hand) return Reach::Clear;
     const glm::vec3 way = hit.point - look.hand->position();
     const float length = glm::length(way);
     RaycastHit first;
     if (length < 1e-3f || !Physics::Raycast(look.hand->position(), way / length, first, length, look.mask) ||
-        IsPartOf(first.collider, enemy))
+        IsPartOf(first.collider, enemy) || IsBreakableCover(first.collider))
         return Reach::Clear;
     return Reach::Seen;
+}
+
+// A tap at `point` surely strikes the prop `owns` accepts: the cast and the knife's way from the
+// hand both meet it first, and no hostage is near the knife's line.
+template <class Owns> bool StrikesProp(const Aim& look, glm::vec2 point, Owns owns) {
+    const Ray ray = look.camera.ScreenPointToRay(glm::vec3(point, 0.0f));
+    RaycastHit hit;
+    if (!Physics::SphereCast(ray.origin, UserInput::tapRadius, ray.direction, hit, Physics::Infinity, look.mask) ||
+        !owns(hit.collider) || Endangers(look, hit.point))
+        return false;
+    if (!look.hand) return true;
+    const glm::vec3 way = hit.point - look.hand->position();
+    const float length = glm::length(way);
+    RaycastHit first;
+    return length < 1e-3f || !Physics::Raycast(look.hand->position(), way / length, first, length, look.mask) ||
+           owns(first.collider);
+}
+
+// A prop shot that takes out enemies: how many, and where to tap.
+struct PropShot {
+    int enemies = 0;
+    glm::vec2 point{0.0f};
+};
+
+template <class Owns>
+void ConsiderProp(const Aim& look, int enemies, std::initializer_list<glm::vec3> aims, Owns owns, PropShot& best) {
+    if (enemies <= best.enemies) return;
+    for (const glm::vec3& aim : aims) {
+        const glm::vec3 screen = look.camera.WorldToScreenPoint(aim);
+        const glm::vec2 point(screen);
+        if (!OnScreen(screen) || OverUI(point) || !StrikesProp(look, point, owns)) continue;
+        best = {enemies, point};
+        return;
+    }
+}
+
+// The barrel, bomb or glass floor whose blast or fall takes out the most living enemies, if a tap
+// surely reaches it.
+std::optional<glm::vec2> PropShotPoint(const Aim& look, const std::vector<const Enemy*>& enemies) {
+    PropShot best;
+    for (const ExplosionItem* item : FindObjectsOfType<ExplosionItem>()) {
+        if (item->type != ExplosionItem::Type::Default) continue;
+        const glm::vec3 centre = item->transform()->position();
+        const int caught = static_cast<int>(std::count_if(enemies.begin(), enemies.end(), [&](const Enemy* e) {
+            return glm::distance(e->PelvisPosition(), centre) < item->explosionRadius;
+        }));
+        const Collider* body = item->GetComponentInChildren<Collider>();
+        const glm::vec3 aim = body ? body->transform()->position() : centre;
+        ConsiderProp(look, caught, {aim}, [item](const Collider* c) {
+            return c && c->GetComponentInParent<ExplosionItem>() == item;
+        }, best);
+    }
+    for (const Interactable* glass : FindObjectsOfType<Interactable>()) {
+        if (!glass->isGlassFloor || glass->broken() || !glass->box) continue;
+        const Transform* box = glass->box->transform();
+        const glm::vec3 half = box->lossyScale() * 0.5f;
+        const int standing = static_cast<int>(std::count_if(enemies.begin(), enemies.end(), [&](const Enemy* e) {
+            const glm::vec3 local = glm::inverse(box->rotation()) * (e->PelvisPosition() - box->position());
+            return std::abs(local.x) < half.x && std::abs(local.z) < half.z && local.y > 0.0f &&
+                   local.y < kStandingHeight;
+        }));
+        const glm::vec3 c = box->position(), x = box->right() * half.x * 0.6f, z = box->forward() * half.z * 0.6f;
+        ConsiderProp(look, standing, {c, c - z, c + x, c - x, c + z}, [glass](const Collider* col) {
+            return col && col->GetComponentInParent<Interactable>() == glass;
+        }, best);
+    }
+    if (best.enemies == 0) return std::nullopt;
+    return best.point;
 }
 
 // For each reach, the first aim point of the enemy's (in their order) that a tap reaches so surely.
@@ -404,19 +511,23 @@ std::optional<glm::vec2> Autoplay::ThrowPoint() {
     const glm::vec3 eye = camera->transform()->position();
     const UserInput* input = FindObjectOfType<UserInput>();
     const WeaponHandler* weapon = FindObjectOfType<WeaponHandler>();
-    const Aim look{*camera, input ? input->inputLayerMask.value : Physics::AllLayers, LaunchOrigin(weapon)};
+    Aim look{*camera, input ? input->inputLayerMask.value : Physics::AllLayers, LaunchOrigin(weapon), {}};
+    for (const Hostage* hostage : FindObjectsOfType<Hostage>())
+        if (!hostage->isDead) look.hostages.push_back(hostage);
     if (level->stageType == StageType::BossStage) {
         if (const auto rocket = RocketPoint(*camera, weapon)) return rocket;
         if (const auto drone = DronePoint(look, *level, weapon)) return drone;
     }
+    std::vector<const Enemy*> living;
+    for (const auto& handle : level->allEnemies)
+        if (const Enemy* enemy = handle.get(); enemy && !enemy->dead && !Doomed(*enemy)) living.push_back(enemy);
+    if (const auto shot = PropShotPoint(look, living)) return shot;
     struct Candidate {
         float distance;
         glm::vec2 point;
     };
     std::vector<EnemyAim> aims;
-    for (const auto& handle : level->allEnemies)
-        if (const Enemy* enemy = handle.get(); enemy && !enemy->dead && !Doomed(*enemy))
-            aims.push_back(AimAt(look, *enemy, headFirst));
+    for (const Enemy* enemy : living) aims.push_back(AimAt(look, *enemy, headFirst));
     for (int reach = 0; reach <= static_cast<int>(loosest); ++reach) {
         std::vector<Candidate> candidates;
         for (const EnemyAim& aim : aims)

@@ -10,7 +10,8 @@ class Button;
 // The built-in player of `--autoplay`. It plays only through the scripted pointer at screen points,
 // as a person would: it accepts the consent panel, closes ads once they may be closed, taps the start
 // menu, presses the main button of whatever screen is open (the revive offer's included) once it
-// has faded in, and throws at the nearest living enemy it can see, head first; on a boss stage it
+// has faded in, and throws at the nearest living enemy it can see, head first, never where a knife
+// could strike a hostage, a barrel or a glass floor that takes out enemies first; on a boss stage it
 // throws ahead of the nearest drone and fires a loaded bazooka at the boss. It reads the
 // scene only to decide where to tap. A tap that changed nothing is simply tried again later.
 // It runs in the frame's input phase, just before the pointer is read.
@@ -46,9 +47,11 @@ public:
     static std::optional<glm::vec2> ButtonToPress();
     // That button, or null.
     static const engine::Button* NextButton();
-    // Where to tap to throw at an enemy: the nearest living one whose head (or, after misses, body)
-    // a tap there would hit with nothing in the knife's way; after long without a kill, also one
-    // that might not be reached. None while nothing is in reach or no run is in progress.
+    // Where to tap to throw: at the barrel or glass floor that takes out the most enemies, else at
+    // the nearest living enemy whose head (or, after misses, body) a tap there would hit with nothing
+    // but breakable cover in the knife's way; after long without a kill, also one that might not be
+    // reached. Never where the knife's line passes near a hostage. None while nothing is in reach
+    // or no run is in progress.
     static std::optional<glm::vec2> ThrowPoint();
     // A button is on screen, interactable, faded in, popped in and the first thing a tap at its
     // centre meets.

@@ -1,6 +1,7 @@
 #include "GameScreensTest.h"
 
 #include "engine/core/Time.h"
+#include "engine/data/Resources.h"
 #include "engine/store/Prefs.h"
 #include "game/level/Level.h"
 #include "game/meta/UISettings.h"
@@ -70,6 +71,17 @@ TEST_F(AutoplayTest, PlayThrowsAtTheEnemiesInReach) {
     }, 30.0));
     EXPECT_GT(throws, 0);
     EXPECT_TRUE(User::instance->gameIsRunning);
+}
+
+TEST_F(AutoplayTest, PlaySetsOffABarrelBesideAnEnemy) {
+    LoadGame();
+    ASSERT_TRUE(WaitForClearView());
+    // Beside the first stage's second enemy.
+    const Handle<GameObject> barrel(Instantiate(Resources::Load("Props/Barrel")->root(), {5.3f, 0, 21.2f},
+                                                glm::quat(1, 0, 0, 0)));
+    Autoplay::mode = Autoplay::Mode::Play;
+    ASSERT_TRUE(RunUntil([&barrel] { return !barrel; }, 20.0));
+    EXPECT_GE(Level::instance->countKillEnemy(), 1);
 }
 
 TEST_F(AutoplayTest, NoButtonIsOfferedWhileAScreenFadesIn) {
