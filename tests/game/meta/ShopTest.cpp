@@ -414,7 +414,8 @@ TEST_F(ShopTest, GarbageInEveryStoredKeyGivesTheDefaultsAndNothingElse) {
             }
         shop->Buy(true);   // still usable
         shop->SaveData();
-        EXPECT_EQ(StateOf(*shop), StateOf(*Rebuild())) << "what is written after garbage reads back";
+        const ShopState written = StateOf(*shop);
+        EXPECT_EQ(StateOf(*Rebuild()), written) << "what is written after garbage reads back";
     }
 }
 
