@@ -109,14 +109,19 @@ void BM_GameFrame(benchmark::State& state) {
 BENCHMARK(BM_GameFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
 void Strike(const std::shared_ptr<Template>& shell, int& strikes);
+void Crowd(size_t enemies);
 
-// A headless game frame on a crowded stage while booster conditions play: every sixth of a
-// second the next standing enemy is frozen, shocked or blown up in turn, with the shells' own
-// effects, so that several conditions always run at once. A stage with no one left reloads.
+constexpr size_t kBoosterCrowd = 14;   // enemies on the stage of the booster frame
+
+// A headless game frame on the crowded stage, brought to 14 enemies, while booster conditions
+// play: every sixth of a second the next standing enemy is frozen, shocked or blown up in turn,
+// with the shells' own effects, so that several conditions always run at once. A stage with no one
+// left reloads.
 void BM_GameFrameBoosters(benchmark::State& state) {
     HeadlessGame game(kCrowdedLevel);
     Autoplay::mode = Autoplay::Mode::Off;
     for (int i = 0; i < 10; ++i) Engine::Frame(kFrame);
+    Crowd(kBoosterCrowd);
     state.counters["enemies"] = Level::instance ? static_cast<double>(Level::instance->allEnemies.size()) : 0;
     const char* const kinds[] = {"Boosters/Shells/Freeze Bolt", "Boosters/Shells/Lightning Bolt", "Boosters/Shells/Dynamite"};
     std::vector<std::shared_ptr<Template>> shells;
@@ -132,10 +137,26 @@ void BM_GameFrameBoosters(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         frames.push_back(seconds);
-        if (Level::instance && Level::instance->allEnemies.empty() && User::instance) User::instance->Restart();
+        if (Level::instance && Level::instance->allEnemies.empty() && User::instance) {
+            User* before = User::instance.get();
+            before->Restart();
+            while (User::instance.get() == before || !Level::instance) Engine::Frame(kFrame);
+            Crowd(kBoosterCrowd);
+        }
     }
     std::sort(frames.begin(), frames.end());
     if (!frames.empty()) state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)] * 1e3;
+}
+
+// More of the game's enemies beside the stage's own, each a metre and a half to the side of one
+// of them, until the level counts `enemies`.
+void Crowd(size_t enemies) {
+    auto classic = Resources::Load("Enemies/Classic");
+    std::vector<Handle<Enemy>>& all = Level::instance->allEnemies;
+    for (size_t i = 0; all.size() < enemies && i < all.size(); ++i) {
+        const glm::vec3 beside = all[i]->transform()->position() + glm::vec3(1.5f, 0, 0);
+        all.emplace_back(Instantiate(classic->root(), beside, all[i]->transform()->rotation())->GetComponent<Enemy>());
+    }
 }
 
 // Hits the first standing enemy of the level that no condition holds with a shell of `shell`.
