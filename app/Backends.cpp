@@ -18,7 +18,7 @@ Backends::Backends(const CommandLine& options) : options_(options) {}
 
 Backends::~Backends() { Close(); }
 
-void Backends::Open() {
+void Backends::Open(RenderQuality quality) {
     open_ = true;
     ServicesConfig services;
     services.headless = options_.headless;
@@ -41,9 +41,9 @@ void Backends::Open() {
     if (options_.fixedDt) settings.vsync = false, settings.targetFrameRate = 0;
     window_ = Window::Create(settings, &error);
     if (!window_) throw std::runtime_error("cannot open a window: " + error);
-    auto device = CreateGLRenderDevice(*window_, {}, &error);
+    auto device = CreateGLRenderDevice(*window_, RenderDeviceSettings::For(quality), &error);
     if (!device) throw std::runtime_error("cannot start the renderer: " + error);
-    Log::Info("renderer: {}", device->description());
+    Log::Info("renderer: {}, {} quality", device->description(), RenderQualityName(quality));
     RenderServer::Install(std::move(device));
 }
 

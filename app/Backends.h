@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include "app/CommandLine.h"
+#include "engine/render/RenderQuality.h"
 
 namespace engine {
 class Window;
@@ -14,8 +15,9 @@ public:
     explicit Backends(const CommandLine& options);
     ~Backends();
 
-    // Opens everything; throws when a window was asked for and cannot be had.
-    void Open();
+    // Opens everything, the renderer at that quality; throws when a window was asked for and
+    // cannot be had.
+    void Open(engine::RenderQuality quality);
     // Forwards the window's events (pointer, text, pause, quit) to the engine.
     void PumpEvents();
     // True when the window paces frames itself (vsync or its frame limiter).

@@ -56,8 +56,8 @@ std::filesystem::path DefaultDataDir() {
 const char* CommandLine::Usage() {
     return "usage: steelwind [--data-dir DIR] [--content DIR] [--headless] [--autoplay[=idle]] [--levels N]\n"
            "                 [--frames N] [--level N] [--fixed-dt SECONDS] [--seed N] [--screenshot FILE.png]\n"
-           "                 [--size WxH] [--booster NAME] [--ads watch|skip|nofill|off] [--consent-region]\n"
-           "                 [--offline] [--log-level debug|info|warning|error|off]\n"
+           "                 [--size WxH] [--quality low|high] [--booster NAME] [--ads watch|skip|nofill|off]\n"
+           "                 [--consent-region] [--offline] [--log-level debug|info|warning|error|off]\n"
            "                 [--help] [--version]\n";
 }
 
@@ -144,6 +144,8 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
             if (x == std::string::npos) return needs("a size WxH, e.g. 540x960");
             for (auto [text, side] : {std::pair{v.substr(0, x), &out.width}, std::pair{v.substr(x + 1), &out.height}})
                 if (auto problem = ReadNumber(text, 64, 8192, *side)) return needs("a size WxH, e.g. 540x960") + ": " + *problem;
+        } else if (arg == "--quality") {
+            if (!next(v) || !(out.quality = engine::ParseRenderQuality(v))) return needs("low or high");
         } else if (arg == "--booster") {
             if (!next(v) || v.empty()) return needs("a booster name");
             out.booster = v;

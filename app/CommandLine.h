@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "engine/core/Log.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/services/SimulatedAdService.h"
 
 // What the command line asks of the program (see the README for each flag).
@@ -20,6 +21,7 @@ struct CommandLine {
     std::optional<uint64_t> seed;
     std::filesystem::path screenshot;          // PNG of the last frame, written at exit
     int width = 540, height = 960;             // window size, px
+    std::optional<engine::RenderQuality> quality; // remembered once given; unset: the remembered one
     bool offline = false;
     engine::SimulatedAdMode adsMode = engine::SimulatedAdMode::Watch;   // --ads watch|skip|nofill
     bool adsOff = false;                       // --ads off: the game shows no ads

@@ -50,7 +50,7 @@ void Program::Start() {
                                              : Autoplay::Mode::Play;
 
     Prefs::Open(options_.dataDir / "progress.db");
-    backends_.Open();
+    backends_.Open(RememberQuality());
     if (!std::filesystem::is_directory(options_.contentDir))
         throw std::runtime_error("no content folder at " + options_.contentDir.string());
     Assets::SetContentRoot(options_.contentDir);
@@ -70,6 +70,19 @@ void Program::CheckBooster() const {
     std::string list;
     for (const std::string& name : known) list += (list.empty() ? "" : ", ") + name;
     throw BadArgument("unknown booster '" + options_.booster + "' (known: " + (list.empty() ? "none" : list) + ")");
+}
+
+RenderQuality Program::RememberQuality() const {
+    constexpr const char* kKey = "quality";
+    if (options_.quality) {
+        Prefs::SetString(kKey, RenderQualityName(*options_.quality));
+        Prefs::Save();
+        return *options_.quality;
+    }
+    const std::string stored = Prefs::GetString(kKey, RenderQualityName(RenderQuality::High));
+    if (auto quality = ParseRenderQuality(stored)) return *quality;
+    Log::Warning("the stored quality '{}' is neither low nor high; high it is", stored);
+    return RenderQuality::High;
 }
 
 bool Program::Running() const {

@@ -30,6 +30,8 @@ private:
     float NextFrameTime();
     // An unknown --booster name is refused once the game has its booster list.
     void CheckBooster() const;
+    // The quality asked for, which the store remembers; without one the remembered one.
+    engine::RenderQuality RememberQuality() const;
 
     CommandLine options_;
     Backends backends_;

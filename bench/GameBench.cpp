@@ -2,17 +2,8 @@
 #include <algorithm>
 #include <chrono>
 #include <vector>
-#include "engine/audio/AudioServer.h"
-#include "engine/core/Application.h"
+#include "BenchGame.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Random.h"
-#include "engine/core/SceneManager.h"
-#include "engine/data/Assets.h"
-#include "engine/data/ContentLoader.h"
-#include "engine/input/Input.h"
-#include "engine/render/RenderDevice.h"
-#include "engine/render/RenderServer.h"
-#include "engine/store/Prefs.h"
 #include "engine/core/Objects.h"
 #include "engine/data/Resources.h"
 #include "game/enemies/Condition.h"
@@ -31,36 +22,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kHeaviestLevel = 8;    // an ordinary stage with the most enemies of the classic pack
 constexpr int kCrowdedLevel = 68;    // plays "Stage 18", 9 enemies, one of them big
 constexpr int kBossLevel = 10;       // the classic pack's boss stage, four drones at a time
-
-// The game as `steelwind --headless --autoplay` runs it, in this process, with an empty store.
-class HeadlessGame {
-public:
-    explicit HeadlessGame(int level) {
-        Engine::Reset();
-        Prefs::DeleteAll();
-        Random::InitState(1);
-        User::gameLoaded = false;
-        User::startLevelOverride = level;
-        Application::quitAfterLevels = 0;
-        AudioServer::Initialize(AudioOutput::Silent);
-        RenderServer::Install(CreateHeadlessRenderDevice({540, 960}));
-        RenderServer::buildViews = false;   // as the headless program does
-        Assets::SetContentRoot(STEELWIND_CONTENT_DIR);
-        ContentLoader::Install();
-        Autoplay::mode = Autoplay::Mode::Play;
-        SceneManager::LoadSceneNow(SceneManager::BuildIndexOf("Game"));
-    }
-    ~HeadlessGame() {
-        Autoplay::mode = Autoplay::Mode::Off;
-        Engine::Reset();
-        RenderServer::buildViews = true;
-        RenderServer::Shutdown();
-        AudioServer::Shutdown();
-        Input::Reset();
-        Prefs::DeleteAll();
-    }
-    static bool Running() { return User::instance && User::instance->gameIsRunning; }
-};
 
 // Times the physics steps of each frame: hooks just before and after the physics hook.
 struct PhysicsClock {
@@ -83,8 +44,8 @@ struct PhysicsClock {
 // fall and die, knives fly and stick. Each level ends and reloads the same stage, whose reload
 // frames count too. Reports the 99th percentile and the physics share.
 void BM_GameFrame(benchmark::State& state) {
-    HeadlessGame game(kHeaviestLevel);
-    for (int i = 0; i < 600 && !HeadlessGame::Running(); ++i) Engine::Frame(kFrame);
+    BenchGame game(kHeaviestLevel);
+    for (int i = 0; i < 600 && !BenchGame::Running(); ++i) Engine::Frame(kFrame);
     PhysicsClock physics;
     std::vector<double> frames;
     frames.reserve(1 << 16);
@@ -118,7 +79,7 @@ constexpr size_t kBoosterCrowd = 14;   // enemies on the stage of the booster fr
 // with the shells' own effects, so that several conditions always run at once. A stage with no one
 // left reloads.
 void BM_GameFrameBoosters(benchmark::State& state) {
-    HeadlessGame game(kCrowdedLevel);
+    BenchGame game(kCrowdedLevel);
     Autoplay::mode = Autoplay::Mode::Off;
     for (int i = 0; i < 10; ++i) Engine::Frame(kFrame);
     Crowd(kBoosterCrowd);
@@ -175,14 +136,14 @@ BENCHMARK(BM_GameFrameBoosters)->UseManualTime()->Unit(benchmark::kMicrosecond)-
 // launches, drones chase and weave, knives knock them down. Frames without drones (between
 // batches, the bazooka duel, reloads) run untimed.
 void BM_GameFrameBoss(benchmark::State& state) {
-    HeadlessGame game(kBossLevel);
+    BenchGame game(kBossLevel);
     const auto dronesInTheAir = [] { return Level::instance && !Level::instance->allDrones.empty(); };
     std::vector<double> frames;
     frames.reserve(1 << 14);
     double drones = 0;
     for (auto _ : state) {
         User::startLevelOverride = kBossLevel;   // every reload plays the same stage
-        for (int i = 0; i < 6000 && !(HeadlessGame::Running() && dronesInTheAir()); ++i) Engine::Frame(kFrame);
+        for (int i = 0; i < 6000 && !(BenchGame::Running() && dronesInTheAir()); ++i) Engine::Frame(kFrame);
         drones += static_cast<double>(Level::instance ? Level::instance->allDrones.size() : 0);
         const auto start = Clock::now();
         Engine::Frame(kFrame);
@@ -200,7 +161,7 @@ BENCHMARK(BM_GameFrameBoss)->UseManualTime()->Unit(benchmark::kMicrosecond)->Ite
 
 // From User::Restart to the end of the first frame of the next level.
 void BM_SceneReload(benchmark::State& state) {
-    HeadlessGame game(kHeaviestLevel);
+    BenchGame game(kHeaviestLevel);
     Autoplay::mode = Autoplay::Mode::Off;
     Engine::Frame(kFrame);
     for (auto _ : state) {

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchGame.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -11,6 +13,7 @@
 #include "engine/render/RenderServer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Window.h"
+#include "game/level/Level.h"
 
 #include <array>
 #include <cstdlib>
@@ -83,22 +86,31 @@ void RunFrames(benchmark::State& state) {
     RenderServer::Shutdown();
 }
 
+// A hidden 540 × 960 offscreen window and a GLES 3 renderer on it; no window (and the benchmark
+// skipped) when there is no GL.
+struct OffscreenRenderer {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<RenderDevice> device;
+
+    OffscreenRenderer(benchmark::State& state, const RenderDeviceSettings& deviceSettings) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        WindowSettings settings;
+        settings.hidden = true;
+        settings.vsync = false;
+        settings.targetFrameRate = 0;
+        std::string error;
+        window = Window::Create(settings, &error);
+        device = window ? CreateGLRenderDevice(*window, deviceSettings, &error) : nullptr;
+        if (!device) state.SkipWithError(("no GLES 3 context: " + error).c_str());
+    }
+};
+
 // One frame of 500 lit primitives and 200 particles drawn offscreen by the GLES 3 renderer
 // (540 × 960, 4× multisampling, shadow map, fog), finished on the GPU.
 void BM_RenderFrame500(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowSettings settings;
-    settings.hidden = true;
-    settings.vsync = false;
-    settings.targetFrameRate = 0;
-    std::string error;
-    auto window = Window::Create(settings, &error);
-    auto device = window ? CreateGLRenderDevice(*window, {}, &error) : nullptr;
-    if (!device) {
-        state.SkipWithError(("no GLES 3 context: " + error).c_str());
-        return;
-    }
-    RenderServer::Install(std::move(device));
+    OffscreenRenderer gl(state, {});
+    if (!gl.device) return;
+    RenderServer::Install(std::move(gl.device));
     BuildFrame500();
     RunFrames(state);
 }
@@ -112,5 +124,28 @@ void BM_RenderFrame500Headless(benchmark::State& state) {
     RunFrames(state);
 }
 BENCHMARK(BM_RenderFrame500Headless)->Unit(benchmark::kMicrosecond);
+
+// One frame of a real stage drawn by the GLES 3 renderer at a quality, finished on the GPU: level
+// 19 after 500 frames of autoplay, the first waypoint's enemies walking up, the HUD over the view
+// (`steelwind --autoplay --level 19 --frames 500 --fixed-dt 0.0166667 --seed 1` shows it). The game
+// stands still while the same frame is drawn again and again.
+void BM_RenderGameFrame(benchmark::State& state, RenderQuality quality) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    OffscreenRenderer gl(state, RenderDeviceSettings::For(quality));
+    if (!gl.device) return;
+    BenchGame game(19, std::move(gl.device));
+    for (int i = 0; i < 500; ++i) Engine::Frame(kFrame);
+    RenderServer::Render();
+    for (auto _ : state) {
+        RenderServer::Render();
+        RenderServer::device()->Finish();
+    }
+    const FrameStats& stats = RenderServer::device()->stats();
+    state.counters["drawCalls"] = stats.drawCalls;
+    state.counters["instances"] = stats.instances;
+    state.counters["enemies"] = Level::instance ? static_cast<double>(Level::instance->allEnemies.size()) : 0;
+}
+BENCHMARK_CAPTURE(BM_RenderGameFrame, high, RenderQuality::High)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderGameFrame, low, RenderQuality::Low)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -158,10 +158,13 @@ public:
             if (error) *error = "the context is not OpenGL ES 3.0 or later";
             return false;
         }
-        if (!BuildProgram(lit_, sh::kMeshVertex, sh::kMeshFragment, "#define LIT\n", error) ||
-            !BuildProgram(unlit_, sh::kMeshVertex, sh::kMeshFragment, "", error) ||
-            !BuildProgram(frost_, sh::kMeshVertex, sh::kMeshFragment, "#define LIT\n#define FROST\n", error) ||
-            !BuildProgram(dissolve_, sh::kMeshVertex, sh::kMeshFragment, "#define LIT\n#define DISSOLVE\n", error) ||
+        // Without per-pixel lighting every mesh program is its cheap variant.
+        const std::string meshDefines = settings_.perPixelLighting ? "" : "#define PER_VERTEX\n";
+        auto buildMesh = [&](Program& program, const char* defines) {
+            return BuildProgram(program, sh::kMeshVertex, sh::kMeshFragment, (meshDefines + defines).c_str(), error);
+        };
+        if (!buildMesh(lit_, "#define LIT\n") || !buildMesh(unlit_, "") ||
+            !buildMesh(frost_, "#define LIT\n#define FROST\n") || !buildMesh(dissolve_, "#define LIT\n#define DISSOLVE\n") ||
             !BuildProgram(dynamic_, sh::kDynamicVertex, sh::kDynamicFragment, "", error) ||
             !BuildProgram(sky_, sh::kSkyVertex, sh::kSkyFragment, "", error) ||
             !BuildProgram(depth_, sh::kDepthVertex, sh::kDepthFragment, "", error))
@@ -175,7 +178,7 @@ public:
         glGenVertexArrays(1, &emptyVao_);
         CreateDynamicGeometry();
         CreateDefaultTextures();
-        CreateShadowMap();
+        if (drawsShadows()) CreateShadowMap();
         glFrontFace(GL_CW); // content is clockwise seen from the front
         glCullFace(GL_BACK);
         CreateFrameTargets(glm::max(window_.drawableSize(), glm::ivec2(1)));
@@ -183,6 +186,7 @@ public:
     }
 
     glm::ivec2 frameSize() const override { return frameSize_; }
+    bool drawsShadows() const override { return settings_.shadowMapSize > 0; }
 
     void BeginFrame() override {
         stats_ = {};
@@ -199,7 +203,7 @@ public:
     void DrawView(const ViewPass& pass) override {
         ++stats_.views;
         const ViewEnvironment& env = pass.environment;
-        const bool shadows = env.hasLight && env.shadowStrength > 0.0f && !pass.shadowBatches.empty();
+        const bool shadows = drawsShadows() && env.hasLight && env.shadowStrength > 0.0f && !pass.shadowBatches.empty();
         if (!pass.instances.empty()) {
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pass.instances.size() * sizeof(DrawInstance)),
@@ -430,7 +434,7 @@ private:
             SetColor3(p->lightColor, light);
             SetColor3(p->ambient, env.ambientLight);
             glUniform1f(p->shadowStrength, shadows ? std::clamp(env.shadowStrength, 0.0f, 1.0f) : 0.0f);
-            glUniform1f(p->shadowTexel, 1.0f / static_cast<float>(settings_.shadowMapSize));
+            glUniform1f(p->shadowTexel, 1.0f / static_cast<float>(std::max(settings_.shadowMapSize, 1)));
         }
     }
 

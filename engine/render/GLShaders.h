@@ -26,6 +26,15 @@ out vec3 vLocalPosition;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadowPosition;
+#ifdef PER_VERTEX
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform float uFogDensity;
+out vec3 vLight;
+out float vFog;
+#endif
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
@@ -34,10 +43,16 @@ void main() {
     vUv = aUv;
     vShadowPosition = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
+#ifdef PER_VERTEX
+    vLight = uAmbient + uLightColor * max(dot(normalize(vNormal), -uLightDirection), 0.0);
+    vFog = exp(-uFogDensity * distance(world.xyz, uCameraPosition));
+#endif
 }
 )";
 
 // LIT is defined for the lit variants, FROST and DISSOLVE add the condition effects on top.
+// PER_VERTEX makes the cheap variants of low quality: light and fog come from the vertices, and
+// nothing samples the shadow map.
 inline constexpr const char* kMeshFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
@@ -46,6 +61,10 @@ in vec3 vLocalPosition;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vShadowPosition;
+#ifdef PER_VERTEX
+in vec3 vLight;
+in float vFog;
+#endif
 out vec4 fragColor;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
@@ -115,7 +134,9 @@ void main() {
     glow = uEffectColor * edge * 2.0;
 #endif
     vec3 color = base.rgb + glow;
-#ifdef LIT
+#if defined(LIT) && defined(PER_VERTEX)
+    color = base.rgb * vLight + uEmission + glow;
+#elif defined(LIT)
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float facing = dot(n, -uLightDirection);
@@ -123,7 +144,11 @@ void main() {
     float shadow = facing > 0.0 ? Shadow(1.0 - facing) : 1.0;
     color = base.rgb * (uAmbient + uLightColor * direct * shadow) + uEmission + glow;
 #endif
+#ifdef PER_VERTEX
+    float fog = vFog;
+#else
     float fog = exp(-uFogDensity * distance(vWorldPosition, uCameraPosition));
+#endif
     fragColor = vec4(mix(uFogColor, color, fog), base.a);
 }
 )";

@@ -13,6 +13,11 @@ std::vector<RenderDevice*>& LiveDevices() {
 }
 } // namespace
 
+RenderDeviceSettings RenderDeviceSettings::For(RenderQuality quality) {
+    if (quality == RenderQuality::High) return {};
+    return {.msaaSamples = 1, .shadowMapSize = 0, .perPixelLighting = false};
+}
+
 RenderDevice::RenderDevice() { LiveDevices().push_back(this); }
 
 RenderDevice::~RenderDevice() {

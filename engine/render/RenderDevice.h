@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Image.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/ViewPass.h"
 
 #include <cstddef>
@@ -23,8 +24,11 @@ struct FrameStats {
 };
 
 struct RenderDeviceSettings {
-    int msaaSamples = 4;     // multisampling of the frame; 1 turns it off
-    int shadowMapSize = 1024; // shadow map side, texels
+    int msaaSamples = 4;          // multisampling of the frame; 1 turns it off
+    int shadowMapSize = 1024;     // shadow map side, texels; 0 turns shadow maps off
+    bool perPixelLighting = true; // false: light and fog per vertex, the cheaper shaders
+
+    static RenderDeviceSettings For(RenderQuality quality);
 };
 
 // The drawing backend behind the render server: a GLES 3 renderer on a window, or a headless one that
@@ -56,6 +60,8 @@ public:
     virtual std::string description() const = 0;
 
     const FrameStats& stats() const { return stats_; }
+    // False when the device draws no shadows, so views need not gather shadow casters.
+    virtual bool drawsShadows() const { return true; }
 
     // Frees what every live device holds for a mesh or texture being destroyed.
     static void ReleaseEverywhere(ResourceKind kind, uint64_t serial);

@@ -129,7 +129,7 @@ ViewEnvironment Environment(const Server& s) {
 void AddMeshRenderers(Server& s, ViewPass& pass, const Frustum& frustum, uint32_t mask) {
     const float shadowRadius = std::max(pass.environment.shadowDistance * 0.5f, 0.5f);
     const glm::vec3 shadowFocus = pass.cameraPosition + pass.cameraForward * shadowRadius;
-    const bool shadows = pass.environment.shadowStrength > 0.0f;
+    const bool shadows = pass.environment.shadowStrength > 0.0f && (!s.device || s.device->drawsShadows());
     s.instances.clear();
     s.items.clear();
     for (const MeshRenderer* r : s.renderers) {

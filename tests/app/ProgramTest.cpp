@@ -79,6 +79,7 @@ TEST_F(ProgramTest, BadArgumentsExitWithTwo) {
         {"--seed -1", "-1 is too small"},
         {"--log-level loud", "needs debug, info"},
         {"--ads loud", "needs watch, skip"},
+        {"--quality ultra", "needs low or high"},
         {"--content /nonexistent/content", "there is none at /nonexistent/content"},
         {"--screenshot /nonexistent/shot.png", "there is no folder /nonexistent"},
     };
@@ -202,6 +203,33 @@ TEST_F(ProgramTest, CorruptSaveIsKeptAsideAndTheGameStartsFresh) {
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(fs::exists(dir / "data" / "progress.db.corrupt-2")) << run.output;
     EXPECT_EQ(StoredRows(db).at("moneys"), std::make_pair(std::string("int"), std::string("50")));
+}
+// The quality given is stored and holds for the launches after it until another is given; a
+// garbled stored one reads as high. The renderer's log line says which one it started with.
+TEST_F(ProgramTest, TheQualityGivenIsRememberedForLaterLaunches) {
+    const fs::path db = dir / "data" / "progress.db";
+    auto launch = [&](const std::string& args) {
+        const ProgramRun run = RunSteelwind("--frames 2 --fixed-dt 0.02 --data-dir " + Data() + " " + args);
+        EXPECT_EQ(run.status, 0) << args << ": " << run.output;
+        std::ifstream log(dir / "data" / "steelwind.log");
+        const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        const size_t renderer = text.rfind("renderer: ");
+        return renderer == std::string::npos ? std::string("headless") : text.substr(renderer, text.find('\n', renderer) - renderer);
+    };
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    EXPECT_NE(launch("").find("high quality"), std::string::npos) << "high at first";
+    launch("--headless --quality low");
+    EXPECT_EQ(StoredRows(db).at("quality"), std::make_pair(std::string("string"), std::string("low")));
+    EXPECT_NE(launch("").find("low quality"), std::string::npos);
+    EXPECT_NE(launch("--quality high").find("high quality"), std::string::npos);
+    EXPECT_EQ(StoredRows(db).at("quality").second, "high");
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+        sqlite3_exec(h, "UPDATE prefs SET value = 'ultra' WHERE key = 'quality'", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    }
+    EXPECT_NE(launch("").find("high quality"), std::string::npos) << "a garbled quality reads as high";
 }
 
 TEST_F(ProgramTest, ProgressOfTheWrongKindReadsAsItsDefault) {

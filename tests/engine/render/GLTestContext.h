@@ -24,9 +24,12 @@ struct GLTestContext {
 
     // A fresh renderer on the shared context; null (with `error` set) without GL.
     std::unique_ptr<RenderDevice> CreateDevice(int msaaSamples) {
-        if (!window) return nullptr;
         RenderDeviceSettings settings;
         settings.msaaSamples = msaaSamples;
+        return CreateDevice(settings);
+    }
+    std::unique_ptr<RenderDevice> CreateDevice(const RenderDeviceSettings& settings) {
+        if (!window) return nullptr;
         return CreateGLRenderDevice(*window, settings, &error);
     }
 

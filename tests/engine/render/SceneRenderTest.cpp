@@ -163,6 +163,27 @@ TEST_F(SceneRenderTest, ObjectsCastShadowsOnTheGround) {
     EXPECT_GT(Sum(open), Sum(shadow) + 60);
 }
 
+TEST_F(SceneRenderTest, LowQualityKeepsLightAndFogButCastsNoShadows) {
+    const glm::vec3 dir = sun->transform()->forward();
+    const glm::vec3 shadowSpot = glm::normalize(glm::vec3(dir.x, 0, dir.z)) * 1.5f;
+    const glm::vec3 openSpot{-1.5f, 0, -2.5f};
+    const Image high = Draw();
+    const int highDrawCalls = RenderServer::device()->stats().drawCalls;
+    RenderServer::Install(test::GLTestContext::Get().CreateDevice(RenderDeviceSettings::For(RenderQuality::Low)));
+    ASSERT_NE(RenderServer::device(), nullptr) << test::GLTestContext::Get().error;
+    const Image low = Draw();
+
+    EXPECT_GT(Sum(At(high, *camera, openSpot)), Sum(At(high, *camera, shadowSpot)) + 60);
+    EXPECT_NEAR(Sum(At(low, *camera, openSpot)), Sum(At(low, *camera, shadowSpot)), 30) << "no shadow";
+    EXPECT_LT(RenderServer::device()->stats().drawCalls, highDrawCalls) << "no shadow pass";
+    const Rgb lit = At(low, *camera, {0.4f, 0.8f, -0.66f});
+    const Rgb shaded = At(low, *camera, {-0.4f, 0.8f, -0.66f});
+    EXPECT_GT(Sum(lit), Sum(shaded) + 90) << "the faces are still lit by the sun";
+    const Rgb farRed = At(low, *camera, {8, 4, 66});
+    EXPECT_GT(farRed.g, 150) << "far away, still mostly fog";
+    EXPECT_LT(farRed.r - farRed.g, 60);
+}
+
 TEST_F(SceneRenderTest, OverlayAndUiCameraDrawOverTheWorld) {
     constexpr int kUi = 5;
     GameObject* uiCam = GameObject::Create("UI Camera");
