@@ -9,6 +9,7 @@
 #include "game/enemies/Condition.h"
 #include "game/enemies/Enemy.h"
 #include "game/level/Level.h"
+#include "game/objects/TrapActivator.h"
 #include "game/session/User.h"
 #include "game/weapons/BoosterShell.h"
 #include "game/ui/Autoplay.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kHeaviestLevel = 8;    // an ordinary stage with the most enemies of the classic pack
 constexpr int kCrowdedLevel = 68;    // plays "Stage 18", 9 enemies, one of them big
+constexpr int kTrapLevel = 2;        // plays "Stage 2", whose trap buttons the frames below keep pressing
 constexpr int kBossLevel = 10;       // the classic pack's boss stage, four drones at a time
 
 // Times the physics steps of each frame: hooks just before and after the physics hook.
@@ -158,6 +160,28 @@ void BM_GameFrameBoss(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GameFrameBoss)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// A headless game frame on a stage with traps while they fire: every released button is pressed
+// again, so that the traps run their cycles all the time while the autoplay plays on.
+void BM_GameFrameTraps(benchmark::State& state) {
+    HeadlessGame game(kTrapLevel);
+    for (int i = 0; i < 600 && !HeadlessGame::Running(); ++i) Engine::Frame(kFrame);
+    std::vector<double> frames;
+    frames.reserve(1 << 14);
+    for (auto _ : state) {
+        User::startLevelOverride = kTrapLevel;
+        for (TrapActivator* button : FindObjectsOfType<TrapActivator>())
+            if (!button->isPressed()) button->EnableButton();
+        const auto start = Clock::now();
+        Engine::Frame(kFrame);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        frames.push_back(seconds);
+    }
+    std::sort(frames.begin(), frames.end());
+    if (!frames.empty()) state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)] * 1e3;
+}
+BENCHMARK(BM_GameFrameTraps)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 // From User::Restart to the end of the first frame of the next level.
 void BM_SceneReload(benchmark::State& state) {

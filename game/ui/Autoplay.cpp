@@ -29,6 +29,8 @@
 #include "game/objects/HelicopterBoss.h"
 #include "game/objects/Hostage.h"
 #include "game/objects/Interactable.h"
+#include "game/objects/Trap.h"
+#include "game/objects/TrapActivator.h"
 #include "game/session/ICurrency.h"
 #include "game/session/Loading.h"
 #include "game/session/User.h"
@@ -48,6 +50,7 @@ constexpr float kScreenMargin = 0.04f;   // share of the screen kept clear of th
 constexpr float kCastBeyondAim = 2.0f;   // m a tap's cast reaches past the aim point
 constexpr size_t kAimPointsPerEnemy = 6; // aim points tried per enemy and look
 constexpr double kShopVisitLimit = 20.0; // s of unscaled time a shop visit may take
+constexpr float kTrapReach = 1.5f;        // m around a trap in which it catches an enemy
 constexpr float kHostageClearance = 0.55f; // m a knife's line keeps from a hostage's body
 constexpr float kKnifeReach = 60.0f;     // m a knife that misses may fly on
 constexpr float kStandingHeight = 2.5f;  // m above a glass floor within which an enemy stands on it
@@ -344,6 +347,38 @@ std::optional<glm::vec2> DronePoint(const Aim& look, const Level& level, const W
     return best;
 }
 
+// A ready trap of the button has a living enemy where it reaches: within kTrapReach of the trap.
+bool EnemyInTrapReach(const TrapActivator& button, const Level& level) {
+    for (const auto& trap : button.traps) {
+        if (!trap || !trap->isReady) continue;
+        const glm::vec3 at = trap->transform()->position();
+        for (const auto& enemy : level.allEnemies) {
+            if (!enemy || enemy->dead) continue;
+            const glm::vec3 offset = enemy->PelvisPosition() - at;
+            if (glm::length(glm::vec2(offset.x, offset.z)) < kTrapReach && std::abs(offset.y) < kTrapReach) return true;
+        }
+    }
+    return false;
+}
+
+// Where to tap to press a released trap button in plain sight whose trap would catch an enemy.
+std::optional<glm::vec2> TrapPoint(const Aim& look, const Level& level) {
+    const glm::vec3 eye = look.camera.transform()->position();
+    for (const TrapActivator* button : FindObjectsOfType<TrapActivator>()) {
+        if (button->isPressed() || !button->button || !EnemyInTrapReach(*button, level)) continue;
+        const glm::vec3 aim = button->button->transform()->position();
+        const glm::vec3 screen = look.camera.WorldToScreenPoint(aim);
+        if (!OnScreen(screen) || OverUI(glm::vec2(screen))) continue;
+        const float distance = glm::distance(eye, aim);
+        RaycastHit hit;
+        if (Physics::Raycast(eye, (aim - eye) / distance, hit, distance + kCastBeyondAim, look.mask) && hit.collider &&
+            !hit.collider->transform()->IsChildOf(button->transform()))
+            continue;   // cover in the way
+        return glm::vec2(screen);
+    }
+    return std::nullopt;
+}
+
 // Where to tap to fire a loaded bazooka: at the boss.
 std::optional<glm::vec2> RocketPoint(const Camera& camera, const WeaponHandler* weapon) {
     const HelicopterBoss* boss = HelicopterBoss::instance.get();
@@ -522,6 +557,9 @@ std::optional<glm::vec2> Autoplay::ThrowPoint() {
     for (const auto& handle : level->allEnemies)
         if (const Enemy* enemy = handle.get(); enemy && !enemy->dead && !Doomed(*enemy)) living.push_back(enemy);
     if (const auto shot = PropShotPoint(look, living)) return shot;
+    // A trap is the first try at a group, never a second: a button the knives miss is left.
+    if (attempt == 0)
+        if (const auto trap = TrapPoint(look, *level)) return trap;
     struct Candidate {
         float distance;
         glm::vec2 point;
