@@ -164,8 +164,8 @@ BENCHMARK(BM_GameFrameBoss)->UseManualTime()->Unit(benchmark::kMicrosecond)->Ite
 // A headless game frame on a stage with traps while they fire: every released button is pressed
 // again, so that the traps run their cycles all the time while the autoplay plays on.
 void BM_GameFrameTraps(benchmark::State& state) {
-    HeadlessGame game(kTrapLevel);
-    for (int i = 0; i < 600 && !HeadlessGame::Running(); ++i) Engine::Frame(kFrame);
+    BenchGame game(kTrapLevel);
+    for (int i = 0; i < 600 && !BenchGame::Running(); ++i) Engine::Frame(kFrame);
     std::vector<double> frames;
     frames.reserve(1 << 14);
     for (auto _ : state) {
