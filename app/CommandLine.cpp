@@ -51,6 +51,18 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::current_path() / "steelwind-data";
 }
 
+// An installed game keeps its content beside its own executable, so that it runs from any folder
+// and wherever the package is unpacked; a build-tree program has none there and reads the sources'.
+std::filesystem::path DefaultContentDir() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = exe.parent_path().parent_path() / "share" / "steelwind" / "content";
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
+    return STEELWIND_CONTENT_DIR;
+}
+
 } // namespace
 
 const char* CommandLine::Usage() {
@@ -63,7 +75,7 @@ const char* CommandLine::Usage() {
 
 std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out) {
     out.dataDir = DefaultDataDir();
-    out.contentDir = STEELWIND_CONTENT_DIR;
+    out.contentDir = DefaultContentDir();
     for (size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         std::string value;

@@ -54,6 +54,7 @@ void Program::Start() {
     if (!std::filesystem::is_directory(options_.contentDir))
         throw std::runtime_error("no content folder at " + options_.contentDir.string());
     Assets::SetContentRoot(options_.contentDir);
+    Log::Info("content from {}", options_.contentDir.string());
     ContentLoader::Install();
     CheckBooster();
     SceneManager::LoadSceneNow(SceneManager::BuildIndexOf("Boot"));

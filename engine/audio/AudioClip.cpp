@@ -113,10 +113,11 @@ void AudioClip::SetSearchFolders(std::vector<std::filesystem::path> folders) {
 std::vector<std::filesystem::path> AudioClip::searchFolders() {
     if (!customFolders().empty()) return customFolders();
     std::vector<std::filesystem::path> folders;
+    // An installed game carries its synthesised clips in its content; the build tree keeps them apart.
+    folders.push_back(Assets::contentRoot() / "sounds");
 #ifdef STEELWIND_SOUNDS_DIR
     folders.emplace_back(STEELWIND_SOUNDS_DIR); // synthesised at build time
 #endif
-    folders.push_back(Assets::contentRoot() / "sounds");
     return folders;
 }
 

@@ -20,9 +20,9 @@ inline std::string ShellQuote(const std::string& s) {
     return q + "'";
 }
 
-// `args` are shell words, already quoted where they need it.
-inline ProgramRun RunSteelwind(const std::string& args) {
-    const std::string command = ShellQuote(STEELWIND_BINARY_DIR "/steelwind") + " " + args + " 2>&1";
+// Runs a shell command line, with its words already quoted where they need it.
+inline ProgramRun RunShell(const std::string& commandLine) {
+    const std::string command = commandLine + " 2>&1";
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -32,6 +32,11 @@ inline ProgramRun RunSteelwind(const std::string& args) {
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// `args` are shell words, already quoted where they need it.
+inline ProgramRun RunSteelwind(const std::string& args) {
+    return RunShell(ShellQuote(STEELWIND_BINARY_DIR "/steelwind") + " " + args);
 }
 
 // The parameters of every analytics event of that name in analytics.jsonl, in order.
