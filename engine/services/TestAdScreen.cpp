@@ -75,7 +75,7 @@ TestAdScreen* TestAdScreen::Create() {
     GameObject* root = GameObject::Create("Test Ads");
     auto* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = sortingOrder;
-    canvas->matchWidthOrHeight = 0.5f;
+    canvas->screenMatchMode = CanvasScreenMatchMode::Expand;
     auto* screen = root->AddComponent<TestAdScreen>();
     screen->Build();
     instance = screen;

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -14,6 +15,7 @@ void Canvas::Fields(FieldVisitor& v) {
     Component::Fields(v);
     v.Field("uiScaleMode", uiScaleMode, CanvasScaleMode::ConstantPixelSize, CanvasScaleMode::ScaleWithScreenSize);
     v.Field("referenceResolution", referenceResolution);
+    v.Field("screenMatchMode", screenMatchMode, CanvasScreenMatchMode::MatchWidthOrHeight, CanvasScreenMatchMode::Expand);
     v.Field("matchWidthOrHeight", matchWidthOrHeight);
     v.Field("constantScaleFactor", constantScaleFactor);
     v.Field("sortingOrder", sortingOrder);
@@ -29,8 +31,10 @@ float Canvas::scaleFactor() const {
     if (uiScaleMode == CanvasScaleMode::ConstantPixelSize) return constantScaleFactor > 0.0f ? constantScaleFactor : 1.0f;
     const glm::vec2 screen = screenSize();
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) return 1.0f;
-    const float logWidth = std::log2(screen.x / referenceResolution.x);
-    const float logHeight = std::log2(screen.y / referenceResolution.y);
+    const float byWidth = screen.x / referenceResolution.x, byHeight = screen.y / referenceResolution.y;
+    if (screenMatchMode == CanvasScreenMatchMode::Expand) return std::min(byWidth, byHeight);
+    const float logWidth = std::log2(byWidth);
+    const float logHeight = std::log2(byHeight);
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }

@@ -8,7 +8,13 @@ namespace engine {
 // How a canvas turns its units into screen pixels.
 enum class CanvasScaleMode : uint8_t {
     ConstantPixelSize = 0,  // constantScaleFactor pixels a unit, whatever the screen
-    ScaleWithScreenSize = 1, // the reference resolution fills the screen, blended between width and height
+    ScaleWithScreenSize = 1, // the reference resolution fills the screen, by screenMatchMode
+};
+
+// How ScaleWithScreenSize picks its scale when the screen's shape is not the reference's.
+enum class CanvasScreenMatchMode : uint8_t {
+    MatchWidthOrHeight = 0, // a logarithmic blend of the width's and the height's ratios
+    Expand = 1,             // the smaller ratio: the whole reference fits, the extra room is at two edges
 };
 
 // The root of a screen-space UI drawn over the 3D view. Its rectangle is the whole screen in its
@@ -19,7 +25,8 @@ class Canvas final : public Component {
 public:
     CanvasScaleMode uiScaleMode = CanvasScaleMode::ScaleWithScreenSize;
     glm::vec2 referenceResolution{1080.0f, 1920.0f}; // units of the layout as authored
-    // 0 scales by the width's ratio, 1 by the height's; between, a logarithmic blend of the two.
+    CanvasScreenMatchMode screenMatchMode = CanvasScreenMatchMode::MatchWidthOrHeight;
+    // With MatchWidthOrHeight: 0 scales by the width's ratio, 1 by the height's; between, a blend.
     float matchWidthOrHeight = 0.0f;
     float constantScaleFactor = 1.0f; // px a unit with ConstantPixelSize
     int sortingOrder = 0;             // root canvases draw from low to high; the highest is on top

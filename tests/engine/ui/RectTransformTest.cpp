@@ -65,6 +65,30 @@ TEST_F(RectTransformTest, ScaleFactorBlendsWidthAndHeightLogarithmically) {
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.0f);
 }
 
+TEST_F(RectTransformTest, ExpandFitsTheWholeReferenceOnEveryShape) {
+    struct Case {
+        glm::ivec2 screen;
+        float scale;       // the smaller of the two ratios
+        glm::vec2 canvas;  // units; the reference plus the extra room on one axis
+    };
+    const Case cases[] = {
+        {{540, 960}, 0.5f, {1080, 1920}},
+        {{540, 1170}, 0.5f, {1080, 2340}},               // a tall phone: room at the top and bottom
+        {{768, 1024}, 1024.0f / 1920.0f, {1440, 1920}},  // a tablet: room at the sides
+        {{1920, 1080}, 1080.0f / 1920.0f, {3413.33f, 1920}},
+    };
+    for (const Case& c : cases) {
+        SetScreen(c.screen);
+        Canvas* canvas = MakeCanvas();
+        canvas->screenMatchMode = CanvasScreenMatchMode::Expand;
+        canvas->matchWidthOrHeight = 0.5f;   // no part in Expand
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-5f) << c.screen.x << " × " << c.screen.y;
+        const glm::vec2 size = canvas->RootPlacement().rect.size();
+        EXPECT_NEAR(size.x, c.canvas.x, 0.05f) << c.screen.x << " × " << c.screen.y;
+        EXPECT_NEAR(size.y, c.canvas.y, 0.05f) << c.screen.x << " × " << c.screen.y;
+    }
+}
+
 TEST_F(RectTransformTest, OffsetsEditTheEdgesAndKeepTheOtherCorner) {
     Canvas* canvas = MakeCanvas();
     RectTransform* r = MakeRect("R", canvas, {0, 0}, {1, 1}, {0.25f, 0.75f}, {10, 20}, {-40, -60});

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <gtest/gtest.h>
@@ -60,17 +61,21 @@ protected:
         engine::Prefs::DeleteAll();
     }
 
-    // Draws the frames into a hidden offscreen window instead, so that they can be saved; false
-    // (with the reason) where no GL context can be had.
-    static bool DrawOffscreen(std::string& error) {
-        static engine::Window* window = [&error] {
+    // Draws the frames into a hidden offscreen window of `size` px instead, so that they can be
+    // saved; false (with the reason) where no GL context can be had.
+    static bool DrawOffscreen(std::string& error, glm::ivec2 size = {540, 960}) {
+        static std::map<std::pair<int, int>, engine::Window*> windows;   // live as long as the GL driver
+        engine::Window*& window = windows[{size.x, size.y}];
+        if (!window) {
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
             engine::WindowSettings settings;
+            settings.width = size.x;
+            settings.height = size.y;
             settings.hidden = true;
             settings.vsync = false;
             settings.targetFrameRate = 0;
-            return engine::Window::Create(settings, &error).release();   // lives as long as the GL driver
-        }();
+            window = engine::Window::Create(settings, &error).release();
+        }
         if (!window) return false;
         auto device = engine::CreateGLRenderDevice(*window, {}, &error);
         if (!device) return false;
