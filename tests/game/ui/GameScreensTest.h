@@ -64,7 +64,8 @@ protected:
     // Draws the frames into a hidden offscreen window of `size` px instead, so that they can be
     // saved; false (with the reason) where no GL context can be had.
     static bool DrawOffscreen(std::string& error, glm::ivec2 size = {540, 960}) {
-        static std::map<std::pair<int, int>, engine::Window*> windows;   // live as long as the GL driver
+        // The windows live as long as the GL driver, so the map is never destroyed either.
+        static auto& windows = *new std::map<std::pair<int, int>, engine::Window*>;
         engine::Window*& window = windows[{size.x, size.y}];
         if (!window) {
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
