@@ -72,7 +72,8 @@ void BuildFrame500() {
     Time::deltaTime = 1.0f / 60.0f;
 }
 
-void RunFrames(benchmark::State& state) {
+// Times whole drawn frames after one warm-up frame; returns the last frame's figures.
+const FrameStats& MeasureFrames(benchmark::State& state) {
     RenderServer::Render();
     for (auto _ : state) {
         RenderServer::Render();
@@ -81,6 +82,11 @@ void RunFrames(benchmark::State& state) {
     const FrameStats& stats = RenderServer::device()->stats();
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["instances"] = stats.instances;
+    return stats;
+}
+
+void RunFrames(benchmark::State& state) {
+    const FrameStats& stats = MeasureFrames(state);
     state.counters["particleVertices"] = stats.dynamicVertices;
     Engine::Reset();
     RenderServer::Shutdown();
@@ -135,14 +141,7 @@ void BM_RenderGameFrame(benchmark::State& state, RenderQuality quality) {
     if (!gl.device) return;
     BenchGame game(19, std::move(gl.device));
     for (int i = 0; i < 500; ++i) Engine::Frame(kFrame);
-    RenderServer::Render();
-    for (auto _ : state) {
-        RenderServer::Render();
-        RenderServer::device()->Finish();
-    }
-    const FrameStats& stats = RenderServer::device()->stats();
-    state.counters["drawCalls"] = stats.drawCalls;
-    state.counters["instances"] = stats.instances;
+    MeasureFrames(state);
     state.counters["enemies"] = Level::instance ? static_cast<double>(Level::instance->allEnemies.size()) : 0;
 }
 BENCHMARK_CAPTURE(BM_RenderGameFrame, high, RenderQuality::High)->Unit(benchmark::kMillisecond);

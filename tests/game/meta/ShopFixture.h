@@ -21,21 +21,21 @@
 #include "support/SessionStub.h"
 
 // A skin of a test catalogue: its name and weight, and what unlocks it other than coins.
-struct SkinSpec {
+struct SkinSetup {
     std::string name;
     float weight = 0.0f;
     int videos = 0;   // a video-only item needing that many
     int level = 0;    // a progress-tied item needing that many completed stages
 };
 
-struct PageSpec {
-    std::vector<SkinSpec> items;
+struct PageSetup {
+    std::vector<SkinSetup> items;
     std::vector<int> price{100, 200, 400};
     UIShop::ButtonsType buttons = UIShop::ButtonsType::FreeSkinAD;
     int priceID = 0;  // the scene's price index
 };
 
-using CategorySpec = std::vector<PageSpec>;
+using CategorySetup = std::vector<PageSetup>;
 
 // A shop built from a small catalogue on the game's page template, in a canvas of its own, with a
 // session that holds the coins and the completed stages. The store starts empty; Rebuild makes a
@@ -60,7 +60,7 @@ protected:
     }
 
     // With `roulette` the purchases animate through the screens' effects; without, they grant at once.
-    UIShop* Build(std::vector<CategorySpec> catalogue, int completedStages = 0, bool roulette = false) {
+    UIShop* Build(std::vector<CategorySetup> catalogue, int completedStages = 0, bool roulette = false) {
         catalogue_ = catalogue;
         User* user = MakeSession(false);
         user->moneys = coins;
@@ -81,12 +81,12 @@ protected:
         for (size_t c = 0; c < catalogue.size(); ++c) {
             UIShop::ShopCategory category;
             category.categoryName = "Cat" + std::to_string(c);
-            for (const PageSpec& spec : catalogue[c]) {
+            for (const PageSetup& setup : catalogue[c]) {
                 UIShop::ShopPage page;
-                page.price = spec.price;
-                page.buttonsType = spec.buttons;
-                page.currentPriceID = spec.priceID;
-                for (const SkinSpec& skin : spec.items) page.items.push_back({skin.name, MakeItem(skin)});
+                page.price = setup.price;
+                page.buttonsType = setup.buttons;
+                page.currentPriceID = setup.priceID;
+                for (const SkinSetup& skin : setup.items) page.items.push_back({skin.name, MakeItem(skin)});
                 category.pages.push_back(std::move(page));
             }
             shop->categories.push_back(std::move(category));
@@ -104,7 +104,7 @@ protected:
         return Build(catalogue_, completedStages, roulette);
     }
 
-    static std::shared_ptr<UIShopItem> MakeItem(const SkinSpec& skin) {
+    static std::shared_ptr<UIShopItem> MakeItem(const SkinSetup& skin) {
         auto item = std::make_shared<UIShopItem>();
         item->name = skin.name;
         item->weight = skin.weight;
@@ -122,5 +122,5 @@ protected:
     int coins = 10000;     // the session's coins at the next Build
     bool shared = true;    // one selection for all categories
     UIShop* shop_ = nullptr;
-    std::vector<CategorySpec> catalogue_;
+    std::vector<CategorySetup> catalogue_;
 };

@@ -11,8 +11,8 @@ using namespace engine;
 
 namespace {
 
-PageSpec Page(std::vector<SkinSpec> items, std::vector<int> price = {100, 200, 400}) {
-    PageSpec page;
+PageSetup Page(std::vector<SkinSetup> items, std::vector<int> price = {100, 200, 400}) {
+    PageSetup page;
     page.items = std::move(items);
     page.price = std::move(price);
     return page;
@@ -174,7 +174,7 @@ protected:
         PlayVideo(toTheEnd);
         EXPECT_TRUE(shop->isInteractable);
     }
-    UIShop* BuildWithButtons(std::vector<CategorySpec> catalogue, int completedStages) {
+    UIShop* BuildWithButtons(std::vector<CategorySetup> catalogue, int completedStages) {
         UIShop* shop = Build(std::move(catalogue), completedStages);
         GameObject* custom = GameObject::Create("Item Video");
         custom->SetActive(false);
@@ -206,7 +206,7 @@ TEST_F(ShopVideoTest, AThreeVideoItemCountsItsVideosAndIsGrantedAndSelectedOnThe
 }
 
 TEST_F(ShopVideoTest, AProgressTiedItemShowsItsLevelThenBecomesAOneVideoItem) {
-    const std::vector<CategorySpec> catalogue{{Page({{"default"}, {"Gift", 0, 0, 5}})}};
+    const std::vector<CategorySetup> catalogue{{Page({{"default"}, {"Gift", 0, 0, 5}})}};
     BuildWithButtons(catalogue, 4);
     UIShopSlot* gift = Slot("Gift");
     EXPECT_EQ(gift->levelRequiredText->text, "LVL5");
@@ -294,7 +294,7 @@ TEST_F(ShopTest, ADragStepOfMoreThanTenTurnsThePageAndAShorterOneSnapsToTheNeare
 
 TEST_F(ShopTest, PricesStoredForThreePagesLeaveAFourthAtItsSceneValue) {
     Prefs::SetString("ShopDataPrices", "0,2,1,");
-    PageSpec fourth = Page({{"D"}});
+    PageSetup fourth = Page({{"D"}});
     fourth.priceID = 3;
     UIShop* shop = Build({{Page({{"default"}}), Page({{"B"}})}, {Page({{"C"}}), fourth}});
     std::vector<int> ids;
@@ -348,7 +348,7 @@ std::ostream& operator<<(std::ostream& out, const ShopState& s) {
 }
 
 TEST_F(ShopTest, AnySequenceOfPurchasesVideosAndSelectionsReadsBackTheSame) {
-    const std::vector<CategorySpec> catalogue{
+    const std::vector<CategorySetup> catalogue{
         {Page({{"default"}, {"A", 2}, {"B", 1}, {"V", 0, 3}, {"C", 4}}), Page({{"D", 1}, {"E", 2}, {"W", 0, 2}})},
         {Page({{"F", 1}, {"G", 1}, {"L", 0, 0, 3}}, {500})},
     };
@@ -387,7 +387,7 @@ TEST_F(ShopTest, AnySequenceOfPurchasesVideosAndSelectionsReadsBackTheSame) {
 }
 
 TEST_F(ShopTest, GarbageInEveryStoredKeyGivesTheDefaultsAndNothingElse) {
-    const std::vector<CategorySpec> catalogue{{Page({{"default"}, {"A", 1}, {"V", 0, 2}})}, {Page({{"X"}, {"Y", 0, 3}})}};
+    const std::vector<CategorySetup> catalogue{{Page({{"default"}, {"A", 1}, {"V", 0, 2}})}, {Page({{"X"}, {"Y", 0, 3}})}};
     const std::vector<std::string> keys{"ShopData_Cat0", "ShopData_Cat1", "SelectedShopSkin_Cat0",
                                         "SelectedShopSkin_Cat1", "ShopDataVideosWatched", "ShopDataPrices"};
     const std::string alphabet = "AVXY,&0123456789-+ x\xff\n";

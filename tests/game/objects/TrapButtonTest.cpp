@@ -32,12 +32,12 @@ public:
 // on the group, the button first, the traps under "Traps".
 class TrapButtonTest : public ObjectsScene {
 protected:
-    struct TrapSpec {
+    struct TrapSetup {
         bool oneUse = false;
         bool active = true;
     };
 
-    void Build(const std::vector<TrapSpec>& specs) {
+    void Build(const std::vector<TrapSetup>& setups) {
         GameObject* group = GameObject::Create("Trap Group");
         group->SetActive(false);
         GameObject* buttonObject = GameObject::Create("Button");
@@ -51,12 +51,12 @@ protected:
         renderer->materials = {Asset<Material>{"released", released}};
         GameObject* holder = GameObject::Create("Traps");
         holder->transform()->SetParent(group->transform(), false);
-        for (const TrapSpec& spec : specs) {
+        for (const TrapSetup& setup : setups) {
             GameObject* go = GameObject::Create("Trap");
             go->transform()->SetParent(holder->transform(), false);
             auto* trap = go->AddComponent<CountingTrap>();
-            trap->onlyOneUse = spec.oneUse;
-            go->SetActive(spec.active);
+            trap->onlyOneUse = setup.oneUse;
+            go->SetActive(setup.active);
             traps.push_back(trap);
         }
         group->AddComponent<TrapCreator>()->parentTrap = holder;
