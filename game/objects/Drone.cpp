@@ -81,8 +81,7 @@ void Drone::Start() {
     CreateFlyPivot();
     target_ = FightWaypoint();
     GetRandomSideDirection();
-    if (WeaponHandler* handler = User::instance && User::instance->fighter ? User::instance->fighter->weaponHandler.get()
-                                                                          : nullptr) {
+    if (WeaponHandler* handler = WeaponHandler::Current()) {
         Handle<Drone> self(this);
         handler->onThrow += [self](bool found, Collider* collider) {
             if (self && !self->isDead && found && !self->turned && collider && collider == self->collider_.get())
