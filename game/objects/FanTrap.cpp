@@ -52,8 +52,10 @@ Routine FanTrap::Run() {
 
 void FanTrap::TriggerEffect(GameObject* target) {
     if (!directionForce) return;
-    if (Enemy* victim = Blow(target, directionForce->forward() * forceToTarget + glm::vec3(0.0f, forceUp, 0.0f)))
+    if (Enemy* victim = Blow(target, directionForce->forward() * forceToTarget + glm::vec3(0.0f, forceUp, 0.0f))) {
+        Caught(*victim);
         StartCoroutine(HurtLater(victim));
+    }
 }
 
 Enemy* FanTrap::Blow(GameObject* target, const glm::vec3& blow) {

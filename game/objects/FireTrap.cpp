@@ -45,7 +45,9 @@ void FireTrap::TriggerEffect(GameObject* target) {
         }
         isActive = true;
     }
-    if (!victim->dead) victim->TakeDamage(1.0f, true);
+    if (victim->dead) return;
+    Caught(*victim);
+    victim->TakeDamage(1.0f, true);
 }
 
 void FireTrap::Fields(FieldVisitor& v) {

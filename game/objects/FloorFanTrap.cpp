@@ -63,6 +63,7 @@ void FloorFanTrap::TriggerEffect(GameObject* target) {
     const glm::vec3 blow = directionForce->up() * forceToTarget + glm::vec3(0.0f, Random::Range(forceUpMin, forceUpMax), 0.0f);
     Enemy* victim = FanTrap::Blow(target, blow);
     if (!victim) return;
+    Caught(*victim);
     StartCoroutine(Fly(victim));
     if (Level::instance && Level::instance->locationType == LocationType::Moon) StartCoroutine(MoonDamage(victim));
 }

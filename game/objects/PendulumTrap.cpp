@@ -42,6 +42,7 @@ void PendulumTrap::TriggerEffect(GameObject* target) {
 }
 
 void PendulumTrap::Strike(Enemy& victim) {
+    Caught(victim);
     victim.TakeDamage(8.0f, false);
     if (directionForce) Push(victim, directionForce->forward() * forceToTarget);
 }

@@ -35,6 +35,7 @@ void PressTrap::TriggerEffect(GameObject* target) {
         isActive = true;
     }
     if (victim->knockDown || victim->dead) return;
+    Caught(*victim);
     AudioHandler::PlayClip("hit_ball");
     victim->TakeDamage(0.0f, false);
     if (direction) Push(*victim, direction->forward() * force);

@@ -44,6 +44,7 @@ void SpikeTrap::ActivateTrap() {
 void SpikeTrap::TriggerEffect(GameObject* target) {
     Enemy* victim = Victim(target);
     if (!victim || victim->dead) return;
+    Caught(*victim);
     victim->TakeDamage(8.0f, false);
     Push(*victim, forceToTarget);
 }

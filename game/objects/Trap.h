@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 
@@ -47,8 +48,13 @@ public:
 protected:
     // The enemy among the parents of what touched the trap, or null.
     static Enemy* Victim(engine::GameObject* target);
+    // The trap strikes `victim`: logged once an enemy, so a run's log shows what each trap caught.
+    void Caught(Enemy& victim);
     // An impulse on the enemy's pelvis, N·s.
     static void Push(Enemy& enemy, const glm::vec3& impulse);
     // The end of a cycle: ready again unless `stayUsed`, and the button is told in any case.
     void EndCycle(bool stayUsed = false);
+
+private:
+    std::vector<engine::Handle<Enemy>> caught_;
 };

@@ -73,6 +73,8 @@ void TrapActivator::TakeHitBuster(Transform* targetHit, GameObject*, IShell*) { 
 
 void TrapActivator::EnableButton() {
     if (isPressed_) return;
+    const TrapCreator* group = GetComponentInParent<TrapCreator>(true);
+    Log::Info("trap button pressed: '{}'", group ? group->gameObject()->name : gameObject()->name);
     AudioHandler::PlayClip("click_button");
     isPressed_ = true;
     SetButtonMaterial(endMaterial);

@@ -38,6 +38,7 @@ void WeightTrap::TriggerEffect(GameObject* target) {
     if (target->CompareTag("Glass")) BreakGlass(*target);
     if (Enemy* victim = Victim(target)) {
         if (ignoreEnemy || victim->dead) return;
+        Caught(*victim);
         ShakeCamera();
         victim->TakeDamage(onKill ? 8.0f : static_cast<float>(damage), false);
         AudioHandler::PlayClip("hit_ball");

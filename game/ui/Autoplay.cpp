@@ -8,6 +8,7 @@
 #include "engine/core/Objects.h"
 #include "engine/core/Time.h"
 #include "engine/input/ScriptedPointer.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -31,6 +32,7 @@
 #include "game/objects/Interactable.h"
 #include "game/objects/Trap.h"
 #include "game/objects/TrapActivator.h"
+#include "game/objects/TrapTrigger.h"
 #include "game/session/ICurrency.h"
 #include "game/session/Loading.h"
 #include "game/session/User.h"
@@ -347,16 +349,39 @@ std::optional<glm::vec2> DronePoint(const Aim& look, const Level& level, const W
     return best;
 }
 
-// A ready trap of the button has a living enemy where it reaches: within kTrapReach of the trap.
+// Inside one of the trap's trigger boxes (a fan's air stream, a flame volume), in the box's own
+// axes, or standing on it: a volume that rises from under the floor when fired reaches up to kTrapReach
+// above its resting top.
+bool InTriggerBox(const Trap& trap, const glm::vec3& point) {
+    std::vector<TrapTrigger*> triggers;
+    trap.GetComponentsInChildren(triggers, true);
+    for (const TrapTrigger* trigger : triggers) {
+        const BoxCollider* box = trigger->GetComponent<BoxCollider>();
+        if (!box) continue;
+        const Transform* t = box->transform();
+        const glm::vec3 scale = t->lossyScale();
+        const glm::vec3 local = glm::inverse(t->rotation()) * (point - t->position()) / scale - box->center;
+        const glm::vec3 half = box->size * 0.5f;
+        if (std::abs(local.x) < half.x && std::abs(local.z) < half.z && local.y > -half.y &&
+            local.y < half.y + kTrapReach / scale.y)
+            return true;
+    }
+    return false;
+}
+
+// A trap reaches what stands near it or inside one of its trigger boxes.
+bool InTrapReach(const Trap& trap, const glm::vec3& point) {
+    const glm::vec3 offset = point - trap.transform()->position();
+    return (glm::length(glm::vec2(offset.x, offset.z)) < kTrapReach && std::abs(offset.y) < kTrapReach) ||
+           InTriggerBox(trap, point);
+}
+
+// A ready trap of the button has a living enemy where it reaches.
 bool EnemyInTrapReach(const TrapActivator& button, const Level& level) {
     for (const auto& trap : button.traps) {
         if (!trap || !trap->isReady) continue;
-        const glm::vec3 at = trap->transform()->position();
-        for (const auto& enemy : level.allEnemies) {
-            if (!enemy || enemy->dead) continue;
-            const glm::vec3 offset = enemy->PelvisPosition() - at;
-            if (glm::length(glm::vec2(offset.x, offset.z)) < kTrapReach && std::abs(offset.y) < kTrapReach) return true;
-        }
+        for (const auto& enemy : level.allEnemies)
+            if (enemy && !enemy->dead && InTrapReach(*trap, enemy->PelvisPosition())) return true;
     }
     return false;
 }
@@ -365,10 +390,11 @@ bool EnemyInTrapReach(const TrapActivator& button, const Level& level) {
 std::optional<glm::vec2> TrapPoint(const Aim& look, const Level& level) {
     const glm::vec3 eye = look.camera.transform()->position();
     for (const TrapActivator* button : FindObjectsOfType<TrapActivator>()) {
-        if (button->isPressed() || !button->button || !EnemyInTrapReach(*button, level)) continue;
+        if (button->isPressed() || !button->button) continue;
+        if (!EnemyInTrapReach(*button, level)) continue;
         const glm::vec3 aim = button->button->transform()->position();
         const glm::vec3 screen = look.camera.WorldToScreenPoint(aim);
-        if (!OnScreen(screen) || OverUI(glm::vec2(screen))) continue;
+        if (!OnScreen(screen) || OverUI(glm::vec2(screen)) || Endangers(look, aim)) continue;
         const float distance = glm::distance(eye, aim);
         RaycastHit hit;
         if (Physics::Raycast(eye, (aim - eye) / distance, hit, distance + kCastBeyondAim, look.mask) && hit.collider &&
@@ -556,10 +582,10 @@ std::optional<glm::vec2> Autoplay::ThrowPoint() {
     std::vector<const Enemy*> living;
     for (const auto& handle : level->allEnemies)
         if (const Enemy* enemy = handle.get(); enemy && !enemy->dead && !Doomed(*enemy)) living.push_back(enemy);
-    if (const auto shot = PropShotPoint(look, living)) return shot;
     // A trap is the first try at a group, never a second: a button the knives miss is left.
     if (attempt == 0)
         if (const auto trap = TrapPoint(look, *level)) return trap;
+    if (const auto shot = PropShotPoint(look, living)) return shot;
     struct Candidate {
         float distance;
         glm::vec2 point;
