@@ -13,6 +13,10 @@ void Application::NotifyLevelEnded() {
     if (quitAfterLevels > 0 && levelsEnded >= quitAfterLevels) Engine::Quit();
 }
 
+void Application::NotifyLevelResumed() {
+    if (levelsEnded > 0) --levelsEnded;
+}
+
 void Application::Quit() { Engine::Quit(); }
 
 } // namespace engine

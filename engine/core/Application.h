@@ -17,6 +17,8 @@ struct Application {
 
     // The game reports each won or lost level; the program quits after the requested number.
     static void NotifyLevelEnded();
+    // A lost level goes on after all (a revive): it no longer counts as ended.
+    static void NotifyLevelResumed();
     static void Quit();
 };
 

@@ -305,16 +305,61 @@ Routine Fighter::LoadRocket() {
 void Fighter::PlayDeath() {
     dead = true;
     target.Reset();
-    if (weaponHandler && weaponHandler->handAnim) weaponHandler->handAnim->transform()->SetParent(nullptr, true);
+    if (weaponHandler && weaponHandler->handAnim) {
+        Transform* hands = weaponHandler->handAnim->transform();
+        handsParent_ = hands->parent();
+        handsPosition_ = hands->localPosition();
+        handsRotation_ = hands->localRotation();
+        hands->SetParent(nullptr, true);
+    }
     if (Follow* camera = GameCamera()) {
         camera->Shake(0.3f, 1.0f, 10, 0.0f);
+        cameraSmoothBeforeDeath_ = camera->rotationSmoothDamp;
         camera->rotationSmoothDamp = 0.3f;
         Handle<Follow> handle(camera);
-        Tweens::DelayedCall(0.2f, [handle] {
+        deathLook_ = Tweens::DelayedCall(0.2f, [handle] {
             if (handle) handle->eulerOffset.x = -65.0f;   // the view turns up to the sky
         });
     }
     OnFail();
+}
+
+void Fighter::Revive() {
+    if (dead) {
+        dead = false;
+        deathLook_.Kill();
+        if (weaponHandler && weaponHandler->handAnim && handsParent_) {
+            Transform* hands = weaponHandler->handAnim->transform();
+            hands->SetParent(handsParent_.get(), false);
+            hands->SetLocalPositionAndRotation(handsPosition_, handsRotation_);
+        }
+        Trigger("take_weapon");   // the hands come up again from below
+        if (Follow* camera = GameCamera()) {
+            camera->eulerOffset.x = cameraPitch;
+            camera->rotationSmoothDamp = cameraSmoothBeforeDeath_;
+        }
+    }
+    isFinish = false;
+    StartCoroutine(ResumeRoute());
+}
+
+// Once the fighter is let go again: the move to the waypoint the route is on starts again, or the
+// route's next waypoint comes when it stopped for the dead fighter; at the last one, the finish.
+Routine Fighter::ResumeRoute() {
+    const auto paused = [this] { return Cutscene; };
+    co_await WaitWhile(paused);
+    WaypointsManager* route = WaypointsManager::instance.get();
+    if (!route || route->waypoints.empty()) co_return;
+    const Handle<Waypoint> last = route->waypoints.back();
+    if (route->onMove) {
+        // A move already under way ends by itself and clears the route's flag.
+        if (!Tweens::IsTweening(transform())) StartCoroutine(MoveCor(route->currentWaypoint));
+        if (route->currentWaypoint == last) StartCoroutine(FinishCor(last));
+    } else if (route->numberWaypoint < static_cast<int>(route->waypoints.size())) {
+        route->GetNextWaypoint();
+    } else {
+        StartCoroutine(FinishCor(last));   // the boss duel the loss broke off
+    }
 }
 
 void Fighter::SetMovement(int movement) {

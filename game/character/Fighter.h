@@ -46,6 +46,10 @@ public:
     // Turns the game camera along the direction, keeping the view's pitch.
     void SetCameraLookAt(const glm::vec3& direction);
     void OnFail();
+    // A revive after the loss: the death, if it played, is undone (the hands back in view, the
+    // camera back at the fighter's eyes) and the routines the loss stopped start again, the stage
+    // going on from where it stood.
+    void Revive();
     void SearchTarget();
 
     // The game camera rig: the follow component of the main camera or of its parents.
@@ -57,8 +61,15 @@ private:
     engine::Routine BossFinishCor();
     engine::Routine LoadRocket();
     void PlayDeath();
+    engine::Routine ResumeRoute();
     void SetMovement(int movement);
     void Trigger(const char* name);
 
     engine::Handle<engine::GameObject> rocket_;   // the rocket loaded last, until it is gone
+    // Where the hands were held before the death dropped them, to put them back on a revive.
+    engine::Handle<engine::Transform> handsParent_;
+    glm::vec3 handsPosition_{0.0f};
+    glm::quat handsRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    float cameraSmoothBeforeDeath_ = 0.0f;        // s, the camera's rotation smoothing
+    engine::Tween deathLook_;                     // the turn of the view to the sky
 };

@@ -19,6 +19,7 @@
 #include "game/meta/UILeaguesProgress.h"
 #include "game/objects/Drone.h"
 #include "game/objects/Hostage.h"
+#include "game/services/ADManager.h"
 #include "game/services/EventsManager.h"
 #include "game/services/IBoosters.h"
 #include "game/services/IScreens.h"
@@ -188,9 +189,22 @@ void User::ShowRevive(std::function<void()> onReviveFailed) {
     screens().ShowReviveScreen();
 }
 
-void User::Revive() {
+void User::Revive() { StartCoroutine(ReviveCor()); }
+
+// The revive waits for the video to be closed, so that the game does not go on under it. After the
+// loss (from the fail panel) it also takes the loss back: the fighter and the HUD return, and the
+// level counts as not ended.
+engine::Routine User::ReviveCor() {
+    const auto adPlaying = [] { return ADManager::instance && ADManager::instance->isADPlaying; };
+    co_await engine::WaitWhile(adPlaying);
+    const bool afterLoss = !gameIsRunning;
+    if (afterLoss) engine::Application::NotifyLevelResumed();
     ChangeTimeScale(1.0f, 0.0f, false, 0.0f);
-    FadeCameraBlack(1.0f, kReviveFadeTime, 0.0f, [this] {
+    FadeCameraBlack(1.0f, kReviveFadeTime, 0.0f, [this, afterLoss] {
+        if (afterLoss) {
+            if (fighter) fighter->Revive();
+            screens().ShowGameModule();
+        }
         for (Hostage* hostage : engine::FindObjectsOfType<Hostage>()) hostage->Revive();
         if (Level::instance && Level::instance->stageType == StageType::BossStage)
             for (Drone* drone : engine::FindObjectsOfType<Drone>()) drone->Dead();
@@ -200,9 +214,10 @@ void User::Revive() {
         for (const auto& enemy : enemies)
             if (enemy && glm::distance(enemy->PelvisPosition(), at) < kReviveKillDistance) enemy->TakeDamage(0.0f, true);
     });
-    FadeCameraBlack(0.0f, kReviveFadeTime, kReviveFadeBackDelay, [this] {
+    FadeCameraBlack(0.0f, kReviveFadeTime, kReviveFadeBackDelay, [this, afterLoss] {
         if (Level::instance) Level::instance->StopEveryone(false);
         gameIsRunning = true;
+        if (afterLoss) screens().SetCountersEnabled(true);
     });
 }
 

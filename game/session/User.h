@@ -3,6 +3,7 @@
 #include <string>
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/core/Routine.h"
 #include "engine/tween/Tween.h"
 #include "game/session/ICurrency.h"
 #include "game/session/Settings.h"
@@ -82,7 +83,7 @@ public:
     void Fail(bool show_ui_instant);
     // The player was killed: holds every character and opens the revive offer.
     void ShowRevive(std::function<void()> onReviveFailed = {});
-    // Brings the player back after a rewarded video.
+    // Brings the player back after a rewarded video, from the revive offer or after the loss.
     void Revive();
     void PauseGame();
     void ResumeGame();
@@ -116,6 +117,7 @@ private:
     void ChangeMoneys(int value, MoneyType type, float animateTime);
     // A stored number held to [min, max] (a warning when it was not).
     static int StoredInt(const char* key, int defaultValue, int min, int max);
+    engine::Routine ReviveCor();
     void FadeCameraBlack(float alpha, float duration, float delay, std::function<void()> onFaded);
     int StageNumber() const;
     bool RandomStage() const;

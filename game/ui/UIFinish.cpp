@@ -13,6 +13,8 @@
 #include "game/ui/UIEffects.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UIPerfectButton.h"
+#include "game/ui/UIReviveScreen.h"
 
 using namespace engine;
 
@@ -55,6 +57,9 @@ void UIFinish::Awake() {
     Handle<UIFinish> self(this);
     if (loseButton) loseButton->onClick += [self] {
         if (self) self->FailNext();
+    };
+    if (Button* revive = ReviveControl()) revive->onClick += [self] {
+        if (self) self->ReviveVideo();
     };
 }
 
@@ -126,9 +131,19 @@ void UIFinish::FailMenu(bool instant) {
         levelComplete->text = BossStage() ? "BOSS LEVEL FAILED" : "LEVEL " + std::to_string(level) + " FAILED";
         levelComplete->color = Color::White();
     }
+    const bool reviveOffered = manager() && manager()->isReviveReady();
+    reviveVideoFailed_ = false;
+    if (reviveButton) {
+        reviveButton->gameObject()->SetActive(reviveOffered);
+        if (reviveOffered) reviveButton->PlayAnimation(true);
+    }
     if (instant) {
         SetScale(loseButton.get(), 0.0f);
         PopIn(loseButton.get(), kLoseButtonPopTime).SetDelay(kLoseButtonDelay);
+        if (reviveOffered) {
+            SetScale(reviveButton.get(), 0.0f);
+            PopIn(reviveButton.get(), kLoseButtonPopTime).SetDelay(kLoseButtonDelay);
+        }
     } else if (canvas) {
         canvas->alpha = 0.0f;
         FadeGroup(canvas.get(), 1.0f, openFadeTime);
@@ -144,6 +159,29 @@ void UIFinish::FailNext() {
     if (manager()) manager()->Restart(kFailRestartDelay);
 }
 
+void UIFinish::ReviveVideo() {
+    if (reviveButton) reviveButton->StopAnimation(true);   // one video at a time
+    Handle<UIFinish> self(this);
+    ADManager::ShowRewardedAd(
+        [self](bool success) {
+            if (self) self->ReviveVideo_Callback(success);
+        },
+        "revive");
+}
+
+// A video not ready or not finished leaves the panel as it is: the loss stands.
+void UIFinish::ReviveVideo_Callback(bool success) {
+    if (!success) {
+        reviveVideoFailed_ = true;
+        if (reviveButton) reviveButton->PlayAnimation(true);
+        return;
+    }
+    if (manager() && manager()->reviveScreen) manager()->reviveScreen->CountRevive();
+    if (failScreen) failScreen->SetActive(false);
+    Hide();
+    if (User::instance) User::instance->Revive();
+}
+
 // ---- helpers ----
 
 void UIFinish::Open() {
@@ -153,9 +191,15 @@ void UIFinish::Open() {
 
 Button* UIFinish::MainButton() const {
     if (winScreen && winScreen->activeSelf()) return winButton.get();
-    if (failScreen && failScreen->activeSelf()) return loseButton.get();
+    if (failScreen && failScreen->activeSelf()) {
+        Button* revive = ReviveControl();
+        const bool offered = revive && revive->gameObject()->activeInHierarchy() && !reviveVideoFailed_;
+        return offered ? revive : loseButton.get();
+    }
     return nullptr;
 }
+
+Button* UIFinish::ReviveControl() const { return reviveButton ? reviveButton->button.get() : nullptr; }
 
 void UIFinish::Fields(FieldVisitor& v) {
     UIScreen::Fields(v);
@@ -167,5 +211,6 @@ void UIFinish::Fields(FieldVisitor& v) {
     v.Field("failScreen", failScreen);
     v.Field("winButton", winButton);
     v.Field("loseButton", loseButton);
+    v.Field("reviveButton", reviveButton);
     v.Field("levelComplete", levelComplete);
 }

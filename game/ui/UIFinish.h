@@ -5,9 +5,12 @@
 #include "engine/ui/Text.h"
 #include "game/ui/UIScreen.h"
 
+class UIPerfectButton;
+
 // The end-of-level screen with two panels. The win panel announces the completed level, shows the
 // kills, pays the level's coins with a counting animation and leads to the next level; the fail
-// panel announces the lost level and retries it. Every way out reloads the scene.
+// panel announces the lost level and retries it or, while the level's revive is unused, revives the
+// player for a rewarded video. Every way out but the revive reloads the scene.
 class UIFinish : public UIScreen {
 public:
     static constexpr int bossReward = 150;      // coins for a boss stage
@@ -22,6 +25,7 @@ public:
     engine::Handle<engine::GameObject> failScreen;
     engine::Handle<engine::Button> winButton;           // "next"
     engine::Handle<engine::Button> loseButton;          // "retry"
+    engine::Handle<UIPerfectButton> reviveButton;       // "revive", for a rewarded video
     engine::Handle<engine::Text> levelComplete;         // the title of either panel
 
     void Awake() override;
@@ -32,10 +36,13 @@ public:
     void FailMenu(bool instant);
     void WinNext();
     void FailNext();
+    // The revive control's action: a rewarded video, and the revive once it has been watched.
+    void ReviveVideo();
 
     // Coins of a won level.
     static int Reward(bool bossStage, int kills) { return bossStage ? bossReward : coinsPerKill * kills; }
-    // The winning panel's button, or the failing one's.
+    // The winning panel's button, or the failing one's: the revive while it is offered and no
+    // video has failed on it, else the retry.
     engine::Button* MainButton() const override;
 
     void Fields(engine::FieldVisitor& v) override;
@@ -43,6 +50,9 @@ public:
 private:
     void Open();
     engine::Sequence WinSequence(int moneys);
+    void ReviveVideo_Callback(bool success);
+    engine::Button* ReviveControl() const;
 
     bool winButtonConnected_ = false;
+    bool reviveVideoFailed_ = false;   // a video for the revive was not ready or not finished
 };

@@ -103,10 +103,14 @@ void UIReviveScreen::Revive_Callback(bool success) {
         CloseReviveScreen(true);
         return;
     }
-    reviveSucceed = true;
-    ++revivesCount;
+    CountRevive();
     if (User::instance) User::instance->Revive();
     CloseReviveScreen(false);
+}
+
+void UIReviveScreen::CountRevive() {
+    reviveSucceed = true;
+    ++revivesCount;
 }
 
 void UIReviveScreen::CloseReviveScreen(bool gameOver) {

@@ -47,6 +47,8 @@ public:
     bool isReviveReady() const;
     void Revive_Watch();
     void Revive_Callback(bool success);
+    // A revive is used in this level (here or on the fail panel): counted, and not offered again.
+    void CountRevive();
     // Ends the offer; with gameOver the level is lost.
     void CloseReviveScreen(bool gameOver);
     void Reset() override;

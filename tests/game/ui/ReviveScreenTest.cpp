@@ -4,11 +4,14 @@
 #include "engine/services/Services.h"
 #include "engine/services/TestAdScreen.h"
 #include "engine/ui/Button.h"
+#include "game/character/Fighter.h"
+#include "game/character/Follow.h"
 #include "game/services/ADManager.h"
 #include "game/ui/UIFinish.h"
 #include "game/ui/UIHome.h"
 #include "game/ui/UIPerfectButton.h"
 #include "game/ui/UIReviveScreen.h"
+#include "game/weapons/WeaponHandler.h"
 
 using namespace engine;
 
@@ -59,12 +62,32 @@ protected:
         Tap(button);
     }
     void CloseTheAdOnceItMayBeClosed() {
+        // The screen of the services installed last: an earlier one may outlive its service.
         const auto closable = [] {
-            const TestAdScreen* ad = FindObjectOfType<TestAdScreen>();
+            const TestAdScreen* ad = TestAdScreen::instance.get();
             return ad && Autoplay::IsReady(ad->closeButton.get());
         };
         ASSERT_TRUE(RunUntil(closable, 12.0));
-        Tap(FindObjectOfType<TestAdScreen>()->closeButton.get());
+        Tap(TestAdScreen::instance->closeButton.get());
+    }
+    // The fighter is killed by an attack and the offer runs out: the death plays, the fail panel opens.
+    void DieAndLetTheOfferRunOut() {
+        User::instance->fighter->GetKilled();
+        opened = Time::unscaledTime;
+        RunTo(opened, 7.5);
+        ASSERT_TRUE(Lost());
+        ASSERT_TRUE(User::instance->fighter->dead);
+    }
+    // The fail panel's revive control, once it may be pressed; null when none is offered.
+    static Button* ReviveControlOnceReady() {
+        Button* button = finish()->reviveButton->button.get();
+        return RunUntil([button] { return Autoplay::IsReady(button); }, 2.0) ? button : nullptr;
+    }
+    static Transform* Hands() { return User::instance->fighter->weaponHandler->handAnim->transform(); }
+    // The run goes on with the fighter let go, the view clear.
+    static bool Playing() {
+        return User::instance->gameIsRunning && !User::instance->fighter->Cutscene &&
+               UIManager::instance->blackFadeAlpha() == 0.0f;
     }
     static UIReviveScreen* revive() { return UIManager::instance->reviveScreen.get(); }
     static UIFinish* finish() { return UIManager::instance->finishModule.get(); }
@@ -140,6 +163,90 @@ TEST_F(ReviveScreenTest, OfflineDeathIsALossAtOnceWithTheFailPanelFadingIn) {
     EXPECT_FALSE(revive()->gameObject()->activeSelf()) << "no offer";
     EXPECT_EQ(deaths, 1);
     EXPECT_LT(finish()->canvas->alpha, 0.5f) << "the fail panel fades in rather than popping";
+    EXPECT_FALSE(finish()->reviveButton->gameObject()->activeSelf()) << "no revive offered on the fail panel";
+    EXPECT_EQ(finish()->MainButton(), finish()->loseButton.get());
+}
+
+// After the offer ran out, the fail panel's video brings the dead fighter back where it fell,
+// and the level goes on to its win.
+TEST_F(ReviveScreenTest, AFailPanelVideoUndoesTheDeathAndTheLevelCanBeWon) {
+    StartLevel(1);
+    Transform* holder = Hands()->parent();
+    const glm::vec3 handsAt = Hands()->localPosition();
+    DieAndLetTheOfferRunOut();
+    EXPECT_EQ(Hands()->parent(), nullptr) << "the hands were dropped";
+    EXPECT_EQ(Fighter::GameCamera()->eulerOffset.x, -65.0f) << "the view turned to the sky";
+    EXPECT_EQ(Application::levelsEnded, 1);
+
+    Button* control = ReviveControlOnceReady();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(finish()->MainButton(), control) << "a player takes the video first";
+    Tap(control);
+    CloseTheAdOnceItMayBeClosed();
+    ASSERT_TRUE(RunUntil(&Playing, 3.0));
+    const Fighter* fighter = User::instance->fighter.get();
+    EXPECT_FALSE(fighter->dead);
+    EXPECT_FALSE(fighter->isFinish);
+    EXPECT_FALSE(fighter->Cutscene);
+    EXPECT_EQ(Hands()->parent(), holder) << "the hands are held again";
+    EXPECT_EQ(Hands()->localPosition(), handsAt);
+    EXPECT_EQ(Fighter::GameCamera()->eulerOffset.x, Fighter::cameraPitch);
+    EXPECT_FALSE(finish()->gameObject()->activeSelf());
+    EXPECT_FALSE(finish()->failScreen->activeSelf());
+    EXPECT_EQ(revive()->revivesCount, 1);
+    EXPECT_EQ(Application::levelsEnded, 0) << "the loss was taken back";
+
+    Autoplay::mode = Autoplay::Mode::Play;
+    ASSERT_TRUE(RunUntil([] { return User::instance->currentStage == 1; }, 90.0)) << "the route went on to the win";
+    EXPECT_TRUE(finish()->winScreen->activeSelf());
+    EXPECT_FALSE(finish()->failScreen->activeSelf());
+    EXPECT_EQ(Application::levelsEnded, 1);
+}
+
+// A video skipped before its reward, or none to show: the panel stays, the loss stands, and the
+// retry is what goes on from it.
+TEST_F(ReviveScreenTest, AFailPanelVideoNotFinishedOrNotReadyLeavesTheLoss) {
+    for (SimulatedAdMode mode : {SimulatedAdMode::Skip, SimulatedAdMode::NoFill}) {
+        StartLevel(1, mode);
+        DieAndLetTheOfferRunOut();
+        Button* control = ReviveControlOnceReady();
+        ASSERT_NE(control, nullptr) << static_cast<int>(mode);
+        Tap(control);
+        RunUntil([] { return !ADManager::instance->isADPlaying; }, 12.0);
+        RunUntil([] { return false; }, 2.0);
+        EXPECT_TRUE(Lost()) << static_cast<int>(mode);
+        EXPECT_TRUE(User::instance->fighter->dead);
+        EXPECT_TRUE(finish()->gameObject()->activeSelf());
+        EXPECT_EQ(revive()->revivesCount, 0);
+        EXPECT_EQ(finish()->MainButton(), finish()->loseButton.get()) << "the autoplay retries rather than loop";
+        Services::Shutdown();
+    }
+}
+
+// One revive per level, whichever screen gave it: a second death is a loss with no video offered.
+TEST_F(ReviveScreenTest, ASecondReviveInTheLevelIsNotOffered) {
+    for (const bool fromFailPanel : {false, true}) {
+        StartLevel(1);
+        if (fromFailPanel) {
+            DieAndLetTheOfferRunOut();
+            Button* control = ReviveControlOnceReady();
+            ASSERT_NE(control, nullptr);
+            Tap(control);
+        } else {
+            User::instance->fighter->GetKilled();
+            TapRevive();
+        }
+        CloseTheAdOnceItMayBeClosed();
+        ASSERT_TRUE(RunUntil(&Playing, 3.0)) << fromFailPanel;
+        User::instance->fighter->GetKilled();
+        EXPECT_TRUE(Lost()) << fromFailPanel;
+        EXPECT_FALSE(revive()->gameObject()->activeSelf());
+        EXPECT_TRUE(User::instance->fighter->dead);
+        EXPECT_FALSE(finish()->reviveButton->gameObject()->activeSelf()) << fromFailPanel;
+        EXPECT_EQ(finish()->MainButton(), finish()->loseButton.get());
+        EXPECT_EQ(revive()->revivesCount, 1);
+        Services::Shutdown();
+    }
 }
 
 TEST_F(ReviveScreenTest, PausingTheApplicationUnderAnAdLeavesThePauseMenuShut) {
