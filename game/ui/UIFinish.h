@@ -44,6 +44,8 @@ public:
     // The winning panel's button, or the failing one's: the revive while it is offered and no
     // video has failed on it, else the retry.
     engine::Button* MainButton() const override;
+    // The fail panel's revive button.
+    engine::Button* ReviveControl() const;
 
     void Fields(engine::FieldVisitor& v) override;
 
@@ -51,7 +53,6 @@ private:
     void Open();
     engine::Sequence WinSequence(int moneys);
     void ReviveVideo_Callback(bool success);
-    engine::Button* ReviveControl() const;
 
     bool winButtonConnected_ = false;
     bool reviveVideoFailed_ = false;   // a video for the revive was not ready or not finished

@@ -149,6 +149,8 @@ TEST_F(ScreenshotTest, FailPanel) {
     const Rgb retry = At(ui()->finishModule->loseButton.get(), {0.9f, 0.5f});
     EXPECT_GT(retry.r, retry.g + 40);
     EXPECT_GT(retry.g, retry.b + 40) << "the orange retry button";
+    const Rgb revive = At(ui()->finishModule->ReviveControl(), {0.9f, 0.5f});
+    EXPECT_GT(revive.g, revive.r + 60) << "and the green revive button, while the level's revive is unused";
 }
 
 } // namespace
