@@ -177,9 +177,10 @@ void ADManager::RunInterstitialAd(const std::string& placement, std::function<vo
         EventsManager::SendEvent_ads(SendEventType::video_ads_available, SendEventADType::interstitial, placement, "success");
         EventsManager::SendEvent_ads(SendEventType::video_ads_started, SendEventADType::interstitial, placement, "start");
     } else {
-        if (onHide) onHide();
+        // Reported before the caller goes on, so the report precedes what follows from it.
         EventsManager::SendEvent_ads(SendEventType::video_ads_available, SendEventADType::interstitial, placement,
                                      "not_available");
+        if (onHide) onHide();
     }
 }
 
@@ -226,9 +227,9 @@ void ADManager::RunRewardedAd(std::function<void(bool)> callback, const std::str
         EventsManager::SendEvent_ads(SendEventType::video_ads_available, SendEventADType::rewarded, placement, "success");
         EventsManager::SendEvent_ads(SendEventType::video_ads_started, SendEventADType::rewarded, placement, "start");
     } else {
-        if (callback) callback(false);
         EventsManager::SendEvent_ads(SendEventType::video_ads_available, SendEventADType::rewarded, placement,
                                      "not_available");
+        if (callback) callback(false);
     }
 }
 
