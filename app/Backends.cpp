@@ -47,6 +47,10 @@ void Backends::Open(RenderQuality quality) {
     RenderServer::Install(std::move(device));
 }
 
+glm::ivec2 Backends::screenSize() const {
+    return window_ ? window_->drawableSize() : glm::ivec2(options_.width, options_.height);
+}
+
 void Backends::PumpEvents() {
     if (!window_) return;
     const float height = static_cast<float>(window_->drawableSize().y);
@@ -60,8 +64,13 @@ void Backends::PumpEvents() {
         if (typing) SDL_StartTextInput();
         else SDL_StopTextInput();
     }
+    // A replay's pointer is the recorded one: the mouse over its window only watches.
+    const bool replaying = !options_.replay.empty();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (replaying && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION ||
+                          e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION))
+            continue;
         switch (e.type) {
         case SDL_QUIT: Engine::Quit(); break;
         case SDL_TEXTINPUT: InputField::FeedText(e.text.text); break;

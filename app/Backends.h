@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <glm/vec2.hpp>
 #include "app/CommandLine.h"
 #include "engine/render/RenderQuality.h"
 
@@ -20,6 +21,8 @@ public:
     void Open(engine::RenderQuality quality);
     // Forwards the window's events (pointer, text, pause, quit) to the engine.
     void PumpEvents();
+    // The game's screen in pixels: the window's drawable, or the headless device's size.
+    glm::ivec2 screenSize() const;
     // True when the window paces frames itself (vsync or its frame limiter).
     bool pacesFrames() const { return window_ != nullptr; }
     // Writes the last drawn frame; false and a log line when there is none.

@@ -66,11 +66,11 @@ std::filesystem::path DefaultContentDir() {
 } // namespace
 
 const char* CommandLine::Usage() {
-    return "usage: steelwind [--data-dir DIR] [--content DIR] [--headless] [--autoplay[=idle]] [--levels N]\n"
+    return "usage: steelwind [--data-dir DIR] [--content DIR] [--headless] [--autoplay[=idle|human]] [--levels N]\n"
            "                 [--frames N] [--level N] [--fixed-dt SECONDS] [--seed N] [--screenshot FILE.png]\n"
            "                 [--size WxH] [--quality low|high] [--booster NAME] [--ads watch|skip|nofill|off]\n"
-           "                 [--consent-region] [--offline] [--log-level debug|info|warning|error|off]\n"
-           "                 [--help] [--version]\n";
+           "                 [--consent-region] [--offline] [--record FILE] [--replay FILE]\n"
+           "                 [--log-level debug|info|warning|error|off] [--help] [--version]\n";
 }
 
 std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out) {
@@ -117,8 +117,10 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
         else if (arg == "--autoplay") {
             out.autoplay = true;
             if (hasValue) {
-                if (value != "idle") return "unknown autoplay mode '" + value + "' (only 'idle')";
-                out.autoplayIdle = true;
+                if (value != "idle" && value != "human")
+                    return "unknown autoplay mode '" + value + "' (only 'idle' or 'human')";
+                out.autoplayIdle = value == "idle";
+                out.autoplayHuman = value == "human";
             }
         } else if (arg == "--data-dir") {
             if (!next(v) || v.empty()) return needs("a folder");
@@ -144,13 +146,17 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
             uint64_t seed = 0;
             if (auto e = number(seed, 0, std::numeric_limits<uint64_t>::max(), "a non-negative integer")) return e;
             out.seed = seed;
-        } else if (arg == "--screenshot") {
+        } else if (arg == "--screenshot" || arg == "--record") {
+            // Both are written at exit: a folder that is not there would lose the whole run's.
             if (!next(v) || v.empty()) return needs("a file name");
             const std::filesystem::path folder = std::filesystem::path(v).parent_path();
             std::error_code ec;
             if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
                 return needs("a file name") + ": there is no folder " + folder.string();
-            out.screenshot = v;
+            (arg == "--record" ? out.record : out.screenshot) = v;
+        } else if (arg == "--replay") {
+            if (!next(v) || v.empty()) return needs("a file name");
+            out.replay = v;
         } else if (arg == "--size") {
             const size_t x = (next(v), v.find('x'));
             if (x == std::string::npos) return needs("a size WxH, e.g. 540x960");
@@ -167,5 +173,7 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
             return "unknown argument '" + args[i] + "'";
         }
     }
+    if (!out.replay.empty() && out.autoplay) return "--replay plays the recorded pointer: it takes no --autoplay";
+    if (!out.replay.empty() && !out.record.empty()) return "--replay and --record go in separate runs";
     return std::nullopt;
 }

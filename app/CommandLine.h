@@ -1,11 +1,18 @@
 #pragma once
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include "engine/core/Log.h"
 #include "engine/render/RenderQuality.h"
 #include "engine/services/SimulatedAdService.h"
+
+// An argument that only the loaded game can judge (an unknown booster name, a replay file of
+// other content): exit status 2.
+struct BadArgument : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // What the command line asks of the program (see the README for each flag).
 struct CommandLine {
@@ -14,6 +21,9 @@ struct CommandLine {
     bool headless = false;
     bool autoplay = false;
     bool autoplayIdle = false;                 // --autoplay=idle: taps the start menu, never throws
+    bool autoplayHuman = false;                // --autoplay=human: plays at a person's pace and aim
+    std::filesystem::path record;              // writes the run's replay file here at exit
+    std::filesystem::path replay;              // plays this replay file instead of a player
     int levels = 0;                            // quit after this many ended levels; 0 = never
     long long frames = 0;                      // quit after this many frames; 0 = never
     int level = 0;                             // 1-based level to start at; 0 = the stored one

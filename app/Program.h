@@ -3,13 +3,13 @@
 #include <memory>
 #include "app/CommandLine.h"
 #include "app/Backends.h"
+#include "app/ReplayFile.h"
 
-#include <stdexcept>
+namespace engine {
+class PointerRecorder;
+class ScriptedPointer;
+}
 
-// An argument that only the loaded game can judge (an unknown booster name): exit status 2.
-struct BadArgument : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // The running program: chooses the backends, loads the game and runs the frame loop.
 class Program {
@@ -32,9 +32,21 @@ private:
     void CheckBooster() const;
     // The quality asked for, which the store remembers; without one the remembered one.
     engine::RenderQuality RememberQuality() const;
+    // The options with those of the replay file, when one is played.
+    static CommandLine WithReplay(const CommandLine& options, ReplayFile& replay);
+    // A replayed run starts from the recorded save; a recorded one notes its own.
+    void StartFromSave();
+    // The wall clock the game reads while a run is recorded or replayed: the start's plus the
+    // frames' times, the same in both.
+    void AdvanceClock(float dt);
+    void WriteRecording();
 
+    ReplayFile run_;            // the replay played, or the recording made
     CommandLine options_;
     Backends backends_;
+    std::unique_ptr<engine::PointerRecorder> recorder_;
+    std::unique_ptr<engine::ScriptedPointer> replayPointer_;
+    double clock_ = 0.0;
     long long framesRun_ = 0;
     int exitStatus_ = 0;
     bool stopped_ = false;

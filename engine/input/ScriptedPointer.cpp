@@ -15,6 +15,7 @@ ScriptedPointer& ScriptedPointer::Queue(Kind kind, glm::vec2 position) {
 ScriptedPointer& ScriptedPointer::Press(glm::vec2 position) { return Queue(Kind::Press, position); }
 ScriptedPointer& ScriptedPointer::MoveTo(glm::vec2 position) { return Queue(Kind::Move, position); }
 ScriptedPointer& ScriptedPointer::Release() { return Queue(Kind::Release, position_); }
+ScriptedPointer& ScriptedPointer::ReleaseAt(glm::vec2 position) { return Queue(Kind::Release, position); }
 
 ScriptedPointer& ScriptedPointer::Wait(int frames) {
     for (int i = 0; i < frames; ++i) Queue(Kind::Wait, position_);

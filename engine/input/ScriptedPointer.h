@@ -23,6 +23,8 @@ public:
     ScriptedPointer& MoveTo(glm::vec2 position);
     // Lifts the pointer where it is.
     ScriptedPointer& Release();
+    // Lifts the pointer at a point (where a window's release event says it was).
+    ScriptedPointer& ReleaseAt(glm::vec2 position);
     // Frames in which nothing happens (the pointer stays as it is).
     ScriptedPointer& Wait(int frames);
     // Press, `heldFrames` frames held still, release.

@@ -9,9 +9,11 @@ namespace {
 
 PhysicsWorld& World() { return PhysicsSystem::instance().world(); }
 
+int onlookers = 0;
+
 // Queries see the transforms as scripts left them; field changes count from the next step.
 const PhysicsWorld& SyncedWorld() {
-    PhysicsSystem::instance().SyncMoved();
+    if (onlookers == 0) PhysicsSystem::instance().SyncMoved();
     return World();
 }
 
@@ -101,6 +103,14 @@ void Physics::SetQueriesHitTriggers(bool hit) {
     PhysicsSettings s = World().settings();
     s.queriesHitTriggers = hit;
     World().ApplySettings(s);
+}
+
+Physics::Onlooker::Onlooker() {
+    if (onlookers++ == 0) World().SetQueriesRebuild(false);
+}
+
+Physics::Onlooker::~Onlooker() {
+    if (--onlookers == 0) World().SetQueriesRebuild(true);
 }
 
 void Physics::SyncTransforms() { PhysicsSystem::instance().SyncTransforms(); }

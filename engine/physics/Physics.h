@@ -56,6 +56,19 @@ public:
 
     // Brings the physics world up to date with the transforms (the queries do it by themselves).
     static void SyncTransforms();
+
+    // While one lives, queries leave the simulation exactly as it is: they see the physics world
+    // as the last sync left it (transforms moved since do not count, objects made since are not
+    // there yet) and bring nothing up to date, since that changes how the next step goes. For
+    // onlookers whose looks must not steer the run they look at: the autoplay, so that its run
+    // replays the same without it.
+    class Onlooker {
+    public:
+        Onlooker();
+        ~Onlooker();
+        Onlooker(const Onlooker&) = delete;
+        Onlooker& operator=(const Onlooker&) = delete;
+    };
     // One physics step of `step` seconds with its transform sync and contact callbacks; the engine
     // loop runs it at each fixed step.
     static void Simulate(float step);

@@ -991,6 +991,10 @@ struct PhysicsWorld::Impl {
     mutable std::vector<ColliderHit> hitScratch;
     mutable std::vector<uint32_t> overlapScratch;
     mutable std::vector<QueryHit> queryScratch;
+    bool queriesRebuild = true;
+    void FlushForQuery() const {
+        if (queriesRebuild) FlushDirty();
+    }
 
     std::vector<ColliderHit>& ClearedHits() const {
         hitScratch.clear();
@@ -1000,7 +1004,7 @@ struct PhysicsWorld::Impl {
     // Fills `found` (cleared first) with the colliders the shape overlaps, in the order they were made.
     void Overlap(btConvexShape& shape, const PhysicsPose& pose, uint32_t mask, bool triggers,
                  std::vector<uint32_t>& found) const {
-        FlushDirty();
+        FlushForQuery();
         found.clear();
         btCollisionObject probe;
         probe.setCollisionShape(&shape);
@@ -1036,7 +1040,7 @@ struct PhysicsWorld::Impl {
     // Fills `out` (cleared first) with the hits, nearest first.
     void Ray(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t mask, bool triggers,
              bool first, std::vector<QueryHit>& out) const {
-        FlushDirty();
+        FlushForQuery();
         out.clear();
         const float length = std::min(maxDistance, kMaxQueryDistance);
         if (!(length > 0.0f) || glm::length(direction) < 1e-9f) return;
@@ -1054,7 +1058,7 @@ struct PhysicsWorld::Impl {
     // As Ray, for a swept sphere.
     void Sweep(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance, uint32_t mask,
                bool triggers, bool first, std::vector<QueryHit>& out) const {
-        FlushDirty();
+        FlushForQuery();
         out.clear();
         const float length = std::min(maxDistance, kMaxQueryDistance);
         if (!(length >= 0.0f) || glm::length(direction) < 1e-9f || !(radius > 0.0f)) return;
@@ -1519,6 +1523,8 @@ void PhysicsWorld::DestroyJoint(JointId id) {
 bool PhysicsWorld::Exists(JointId id) const { return Impl::Find(impl_->joints, uint64_t(id)) != nullptr; }
 
 // ---- Steps ----
+
+void PhysicsWorld::SetQueriesRebuild(bool rebuild) { impl_->queriesRebuild = rebuild; }
 
 void PhysicsWorld::Step(float dt) {
     Impl& w = *impl_;

@@ -103,6 +103,10 @@ public:
     void DestroyJoint(JointId joint);
     bool Exists(JointId joint) const;
 
+    // Whether queries first rebuild the bodies whose colliders changed (true unless set), which
+    // an onlooker's must not: a rebuild now rather than at the step changes the step.
+    void SetQueriesRebuild(bool rebuild);
+
     // One step of `dt` seconds, then the contacts of the step and the bodies it moved.
     void Step(float dt);
     const std::vector<ContactEvent>& contactEvents() const;

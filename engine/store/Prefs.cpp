@@ -17,12 +17,13 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <algorithm>
 #include <variant>
 
 namespace engine {
 namespace {
 
-using Value = std::variant<int32_t, float, std::string>;
+using Value = Prefs::Value;
 // The kind column's names, in the order of Value's alternatives.
 constexpr std::string_view kindNames[] = {"int", "float", "string"};
 
@@ -587,6 +588,12 @@ void Prefs::SetFloat(std::string_view key, float value) { Put(key, value); }
 void Prefs::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
 
 bool Prefs::HasKey(std::string_view key) { return store().values.contains(key); }
+
+std::vector<std::pair<std::string, Value>> Prefs::Entries() {
+    std::vector<std::pair<std::string, Value>> entries(store().values.begin(), store().values.end());
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return entries;
+}
 
 void Prefs::DeleteKey(std::string_view key) {
     ValueMap& values = store().values;

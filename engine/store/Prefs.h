@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -34,6 +36,9 @@ public:
     static void SetFloat(std::string_view key, float value);
     static void SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);
+    // Every key with its value, in key order: the whole save, as a replay file carries it.
+    using Value = std::variant<int32_t, float, std::string>;
+    static std::vector<std::pair<std::string, Value>> Entries();
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 

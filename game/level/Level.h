@@ -28,6 +28,8 @@ public:
     float currentLevelProgress = 0.0f;   // kills / total after the last kill; not clamped
 
     int countKillEnemy() const { return countKillEnemy_; }   // enemies and drones killed
+    int throwsCount = 0;           // throws and shots the fighter made in this level
+    int hostagesLost = 0;          // hostages a knife struck in this level (a revive brings them back)
 
     void Awake() override;
     void OnDisable() override;

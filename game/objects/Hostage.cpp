@@ -137,6 +137,7 @@ void Hostage::TakeHit(Transform* targetHit, Shell* shell) {
     }
     if (isDead) return;
     isDead = true;
+    if (Level::instance) ++Level::instance->hostagesLost;
     SetGrayscale(deadGrayscale);
     KillSignTweens();
     ScaleSign(help.get(), 0.0f, 0.35f);

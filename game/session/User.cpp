@@ -155,6 +155,7 @@ void User::Finish(bool showUI) {
     const int seconds = Utilities::RoundToInt(static_cast<float>(Time::unscaledTime) - runGameTimeStamp);
     EventsManager::SendEvent_LevelFinish(StageNumber(), LevelName(), totalLevelsStarted, "default", 1, RandomStage(),
                                          LevelType(), "win", 100, seconds, screens().revivesCount(), "classic");
+    LogLevelEnd("win", seconds);
     currentStage = Utilities::AddClamped(currentStage, 1, 0, kMaxStage);
     StageManager::savedLastLevelPassed = -1;
     temporalGameFinishedCount = Utilities::AddClamped(temporalGameFinishedCount, 1, 0, INT_MAX);
@@ -176,6 +177,7 @@ void User::Fail(bool show_ui_instant) {
     EventsManager::SendEvent_LevelFinish(StageNumber(), LevelName(), totalLevelsStarted, "default", 1, RandomStage(),
                                          LevelType(), "lose", Utilities::RoundToInt(progress * 100.0f), seconds,
                                          screens().revivesCount(), "classic");
+    LogLevelEnd("lose", seconds);
     onGameFailed();
 }
 
@@ -355,6 +357,13 @@ void User::ChangeMoneys(int value, MoneyType type, float animateTime) {
 int User::StageNumber() const { return stageManager ? stageManager->currentStageData.stageNumber : 0; }
 
 bool User::RandomStage() const { return stageManager && currentStage >= stageManager->allStagesCount(); }
+
+void User::LogLevelEnd(const char* result, int seconds) const {
+    const Level* level = Level::instance.get();
+    engine::Log::Info("level end: {} {} {} s, {} throws, {} kills, {} hostages lost, {} revives", LevelName(), result,
+                      seconds, level ? level->throwsCount : 0, level ? level->countKillEnemy() : 0,
+                      level ? level->hostagesLost : 0, screens().revivesCount());
+}
 
 std::string User::LevelName() const {
     LocationType location = LocationType::Classic;

@@ -114,6 +114,8 @@ public:
     void Fields(engine::FieldVisitor& v) override;
 
 private:
+    // The level's books in the log, one line per ended level, for the stage report.
+    void LogLevelEnd(const char* result, int seconds) const;
     void ChangeMoneys(int value, MoneyType type, float animateTime);
     // A stored number held to [min, max] (a warning when it was not).
     static int StoredInt(const char* key, int defaultValue, int min, int max);

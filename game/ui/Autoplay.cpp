@@ -1,7 +1,9 @@
 #include "game/ui/Autoplay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -57,6 +59,14 @@ constexpr float kHostageClearance = 0.55f; // m a knife's line keeps from a host
 constexpr float kKnifeReach = 60.0f;     // m a knife that misses may fly on
 constexpr float kStandingHeight = 2.5f;  // m above a glass floor within which an enemy stands on it
 
+constexpr float kReferenceHeight = 960.0f;   // px of the screen humanAimError is given for
+
+// Since when a target has been on screen without a break, for the human-paced player.
+struct Sighting {
+    Handle<GameObject> target;
+    double since = 0.0;   // unscaled time
+};
+
 // Where a drone was at the last look, to see how fast it flies.
 struct DroneSighting {
     Handle<GameObject> drone;
@@ -75,6 +85,8 @@ struct State {
     Handle<UIShop> shopSeen;   // the shop of the scene the visit below belongs to
     bool shopDone = false;     // that scene's visit is over (bought or nothing to buy)
     double shopOpenedAt = 0.0; // unscaled time the shop was opened
+    std::vector<Sighting> sightings, seenNow;   // the human-paced player's targets on screen, and a spare list
+    std::mt19937_64 aimError{Autoplay::seed};  // the human-paced player's own random numbers
 };
 
 State state;
@@ -108,6 +120,53 @@ bool OnScreen(const glm::vec3& screenPoint) {
     const glm::vec2 margin = size * kScreenMargin;
     return screenPoint.z > 0.0f && screenPoint.x > margin.x && screenPoint.y > margin.y &&
            screenPoint.x < size.x - margin.x && screenPoint.y < size.y - margin.y;
+}
+
+bool Human() { return Autoplay::mode == Autoplay::Mode::Human; }
+
+// The target is one the player may throw at: for a person, one on screen for a reaction time.
+bool Noticed(const GameObject* target) {
+    if (!Human()) return true;
+    for (const Sighting& s : state.sightings)
+        if (s.target.get() == target) return Time::unscaledTime - s.since >= Autoplay::humanReactionTime;
+    return false;
+}
+
+// The player's targets: the living enemies, the drones and the boss, each with where it is seen.
+template <class Visit> void ForEachTarget(const Level& level, Visit visit) {
+    for (const auto& enemy : level.allEnemies)
+        if (enemy && !enemy->dead) visit(enemy->gameObject(), enemy->PelvisPosition());
+    for (const auto& drone : level.allDrones)
+        if (drone) visit(drone.get(), drone->transform()->position());
+    if (const HelicopterBoss* boss = HelicopterBoss::instance.get(); boss && !boss->dead) {
+        const Transform* body = boss->graphic ? boss->graphic->transform() : boss->transform();
+        visit(boss->gameObject(), body->position());
+    }
+}
+
+// Notes which targets are on screen, and since when; a target that leaves the screen is new again.
+void WatchTargets() {
+    state.seenNow.clear();
+    const Level* level = Level::instance.get();
+    const User* user = User::instance.get();
+    const Camera* camera = UIManager::instance ? UIManager::instance->gameCamera() : Camera::main();
+    if (level && user && user->gameIsRunning && camera)
+        ForEachTarget(*level, [&](GameObject* target, const glm::vec3& at) {
+            if (!OnScreen(camera->WorldToScreenPoint(at))) return;
+            double since = Time::unscaledTime;
+            for (const Sighting& s : state.sightings)
+                if (s.target.get() == target) since = s.since;
+            state.seenNow.push_back({target, since});
+        });
+    std::swap(state.sightings, state.seenNow);
+}
+
+// Where a person's tap aimed at `point` lands: up to humanAimError px off, scaled to the screen.
+glm::vec2 HumanTap(glm::vec2 point) {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const float radius = Autoplay::humanAimError * Canvas::screenSize().y / kReferenceHeight * std::sqrt(unit(state.aimError));
+    const float angle = 6.2831853f * unit(state.aimError);
+    return point + radius * glm::vec2(std::cos(angle), std::sin(angle));
 }
 
 // The parts of an enemy a throw may aim at, best first: the head, the pelvis, then the upper body;
@@ -332,6 +391,7 @@ std::optional<glm::vec2> DronePoint(const Aim& look, const Level& level, const W
     for (const auto& drone : level.allDrones) {
         if (!drone) continue;
         seen.push_back({drone, drone->transform()->position()});
+        if (!Noticed(drone.get())) continue;
         const glm::vec3 aim = LeadDrone(*drone, eye, weapon);
         const glm::vec3 screen = look.camera.WorldToScreenPoint(aim);
         const float distance = glm::distance(eye, aim);
@@ -381,7 +441,8 @@ bool EnemyInTrapReach(const TrapActivator& button, const Level& level) {
     for (const auto& trap : button.traps) {
         if (!trap || !trap->isReady) continue;
         for (const auto& enemy : level.allEnemies)
-            if (enemy && !enemy->dead && InTrapReach(*trap, enemy->PelvisPosition())) return true;
+            if (enemy && !enemy->dead && Noticed(enemy->gameObject()) && InTrapReach(*trap, enemy->PelvisPosition()))
+                return true;
     }
     return false;
 }
@@ -409,7 +470,7 @@ std::optional<glm::vec2> TrapPoint(const Aim& look, const Level& level) {
 std::optional<glm::vec2> RocketPoint(const Camera& camera, const WeaponHandler* weapon) {
     const HelicopterBoss* boss = HelicopterBoss::instance.get();
     if (!weapon || weapon->currentWeaponMode != WeaponMode::boss_kill_cutscene || !weapon->currentShellBooster ||
-        !weapon->readyToThrow || !weapon->canThrow || !boss || boss->dead)
+        !weapon->readyToThrow || !weapon->canThrow || !boss || boss->dead || !Noticed(boss->gameObject()))
         return std::nullopt;
     const Transform* body = boss->graphic ? boss->graphic->transform() : boss->transform();
     const glm::vec3 screen = camera.WorldToScreenPoint(body->position());
@@ -419,7 +480,7 @@ std::optional<glm::vec2> RocketPoint(const Camera& camera, const WeaponHandler* 
 
 void Tap(glm::vec2 point, float wait) {
     state.pointer->Tap(point);
-    state.nextTap = Time::unscaledTime + wait;
+    state.nextTap = Time::unscaledTime + (Human() ? std::max(wait, Autoplay::humanTapInterval) : wait);
 }
 
 } // namespace
@@ -429,7 +490,13 @@ void Autoplay::Step() {
         state.pointer.reset();
         return;
     }
-    if (!state.pointer) state.pointer = std::make_unique<ScriptedPointer>();
+    // Its looks change nothing in the run, which therefore replays the same from its taps alone.
+    const Physics::Onlooker onlooker;
+    if (!state.pointer) {
+        state.pointer = std::make_unique<ScriptedPointer>();
+        state.aimError.seed(seed);
+    }
+    if (Human()) WatchTargets();
     if (!state.pointer->idle() || Time::unscaledTime < state.nextTap) return;
     if (VisitShop()) return;
     if (const Button* button = NextButton()) {
@@ -438,8 +505,8 @@ void Autoplay::Step() {
         Tap(CentreOf(*button), buttonRetryTime);
         return;
     }
-    if (mode != Mode::Play) return;
-    if (const auto target = ThrowPoint()) Tap(*target, throwInterval);
+    if (mode == Mode::Idle) return;
+    if (const auto target = ThrowPoint()) Tap(Human() ? HumanTap(*target) : *target, throwInterval);
     else state.nextTap = Time::unscaledTime + throwInterval;   // nothing in reach: look again a little later
 }
 
@@ -581,7 +648,8 @@ std::optional<glm::vec2> Autoplay::ThrowPoint() {
     }
     std::vector<const Enemy*> living;
     for (const auto& handle : level->allEnemies)
-        if (const Enemy* enemy = handle.get(); enemy && !enemy->dead && !Doomed(*enemy)) living.push_back(enemy);
+        if (const Enemy* enemy = handle.get(); enemy && !enemy->dead && !Doomed(*enemy) && Noticed(enemy->gameObject()))
+            living.push_back(enemy);
     // A trap is the first try at a group, never a second: a button the knives miss is left.
     if (attempt == 0)
         if (const auto trap = TrapPoint(look, *level)) return trap;

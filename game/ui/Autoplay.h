@@ -15,21 +15,32 @@ class Button;
 // throws ahead of the nearest drone and fires a loaded bazooka at the boss. It reads the
 // scene only to decide where to tap. A tap that changed nothing is simply tried again later.
 // It runs in the frame's input phase, just before the pointer is read.
+//
+// The human-paced one plays the same way within a person's limits: it throws at a target only
+// once it has been on screen for a reaction time, taps at most a few times a second, and its taps
+// land a few pixels off the point it aims at. It tells whether a stage is fair to people.
 class Autoplay {
 public:
     enum class Mode : uint8_t {
         Off = 0,    // nobody plays
         Play = 1,   // taps the screens and throws
         Idle = 2,   // taps the screens but never throws
+        Human = 3,  // plays at a person's pace and aim
     };
 
-    // Set by the app from --autoplay[=idle].
+    // Set by the app from --autoplay[=idle|human].
     static inline Mode mode = Mode::Off;
+    // Seeds the human-paced player's own aim errors (never the game's random numbers, so that
+    // its run replays without it).
+    static inline uint64_t seed = 0;
 
     static constexpr float buttonRetryTime = 0.5f;  // s of unscaled time before a screen's button is tried again
     static constexpr float throwInterval = 0.15f;   // s of unscaled time between taps that throw; early ones are ignored
     static constexpr float timePerAim = 1.5f;       // s of game time at one aim point without a kill before another is tried
     static constexpr int aimsBeforeAnyTap = 4;      // aims without a kill before taps that might not reach are tried
+    static constexpr float humanReactionTime = 0.45f;   // s of unscaled time a target is on screen before a person throws at it
+    static constexpr float humanTapInterval = 1.0f / 3.0f;   // s of unscaled time between a person's taps
+    static constexpr float humanAimError = 5.0f;    // px (on a 960 px high screen) a person's tap lands off its aim, at most
 
     // The frame's decision: at most one tap is started, and only once the previous one has played out.
     static void Step();

@@ -176,6 +176,7 @@ void WeaponHandler::Throw(glm::vec3 point, bool /*isHold*/, Collider* targetColl
         break;
     }
     const bool atDrone = AimsAtDrone(targetCollider);
+    if (Level::instance) ++Level::instance->throwsCount;
     onThrow(atDrone, atDrone ? targetCollider : nullptr);
 }
 

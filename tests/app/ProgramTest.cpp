@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include "support/ProgramRunner.h"
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
@@ -13,25 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Rows of the store as (kind, value text), read after the program has quit.
-std::map<std::string, std::pair<std::string, std::string>> StoredRows(const fs::path& db) {
-    std::map<std::string, std::pair<std::string, std::string>> rows;
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, "SELECT key, kind, CAST(value AS TEXT) FROM prefs", -1, &st, nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        auto text = [&](int c) {
-            const auto* t = sqlite3_column_text(st, c);
-            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-        };
-        rows[text(0)] = {text(1), text(2)};
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return rows;
-}
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -82,6 +62,8 @@ TEST_F(ProgramTest, BadArgumentsExitWithTwo) {
         {"--quality ultra", "needs low or high"},
         {"--content /nonexistent/content", "there is none at /nonexistent/content"},
         {"--screenshot /nonexistent/shot.png", "there is no folder /nonexistent"},
+        {"--record /nonexistent/run.json", "there is no folder /nonexistent"},
+        {"--replay run.json --record again.json", "separate runs"},
     };
     for (const auto& [args, said] : cases) {
         const ProgramRun run = RunSteelwind(std::string(args) + " --headless --data-dir " + Data());

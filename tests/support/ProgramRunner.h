@@ -1,9 +1,11 @@
 #pragma once
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 #include <nlohmann/json.hpp>
@@ -48,4 +50,23 @@ inline std::vector<nlohmann::json> AnalyticsEvents(const std::filesystem::path& 
         if (event["event"] == name) events.push_back(event["params"]);
     }
     return events;
+}
+
+// Rows of the store as (kind, value text), read after the program has quit.
+inline std::map<std::string, std::pair<std::string, std::string>> StoredRows(const std::filesystem::path& db) {
+    std::map<std::string, std::pair<std::string, std::string>> rows;
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT key, kind, CAST(value AS TEXT) FROM prefs", -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        auto text = [&](int c) {
+            const auto* t = sqlite3_column_text(st, c);
+            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+        };
+        rows[text(0)] = {text(1), text(2)};
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return rows;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/input/PointerRecorder.h"
 #include "engine/input/ScriptedPointer.h"
 #include "support/EngineTest.h"
 
@@ -157,6 +158,52 @@ TEST_F(InputFrameTest, UpdateSeesTheFrameState) {
     pointer.Tap({540, 960});
     Frames(4);
     EXPECT_EQ(recorder->seen, (std::vector<std::string>{"dh", "h", "u", "-"}));
+}
+
+// What a frame shows of the pointer: its state and where it is.
+struct PointerFrame {
+    std::string state;
+    glm::vec3 position;
+    bool operator==(const PointerFrame&) const = default;
+};
+
+// A hand's raw events, several in a frame and a second finger among them, recorded and played back
+// through a script: every frame reads the same.
+TEST_F(InputFrameTest, RecordedPointerPlaysBackFrameByFrame) {
+    auto watch = [](std::vector<PointerFrame>& seen) {
+        return Engine::AddHook(FramePhase::Input, [&seen] { seen.push_back({FrameState(), Input::mousePosition()}); }, 200);
+    };
+    std::vector<PointerFrame> live, replayed;
+    std::vector<PointerRecorder::Step> steps;
+    {
+        PointerRecorder recorder;
+        const int hook = watch(live);
+        Input::FeedMove({5, 5});
+        Frames(1);
+        Input::FeedPress({10, 20});
+        Input::FeedMove({12, 22});
+        Input::FeedPress({300, 300}, 2);   // a second finger
+        Frames(2);
+        Input::FeedMove({40, 50});
+        Input::FeedRelease({41, 51});
+        Input::FeedMove({60, 70});   // hovers on after the release
+        Frames(4);
+        Input::FeedPress({80, 90});
+        Input::FeedRelease({80, 90});
+        Frames(3);
+        Engine::RemoveHook(hook);
+        steps = recorder.steps();
+    }
+    EXPECT_LE(steps.size(), 6u) << "one step per frame that changed anything";
+    Input::Reset();
+    ScriptedPointer pointer;
+    PointerRecorder::Play(steps, pointer);
+    const int hook = watch(replayed);
+    Frames(10);
+    Engine::RemoveHook(hook);
+    ASSERT_EQ(replayed.size(), live.size());
+    for (size_t i = 0; i < live.size(); ++i)
+        EXPECT_TRUE(replayed[i] == live[i]) << "frame " << i << ": " << replayed[i].state << " vs " << live[i].state;
 }
 
 } // namespace
