@@ -41,16 +41,16 @@ template <class T> std::vector<T*> FindInScene() {
     return found;
 }
 
-int League() {
-    return User::instance && User::instance->leaguesProgress ? User::instance->leaguesProgress->league : 0;
-}
-
 void ChildrenOf(const Handle<GameObject>& parent, std::vector<Handle<GameObject>>& out) {
     if (!parent) return;
     for (engine::Transform* child : parent->transform()->children()) out.emplace_back(child->gameObject());
 }
 
 } // namespace
+
+int Level::League() {
+    return User::instance && User::instance->leaguesProgress ? User::instance->leaguesProgress->league : 0;
+}
 
 void Level::Awake() {
     instance = this;

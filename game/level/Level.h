@@ -31,6 +31,9 @@ public:
     int throwsCount = 0;           // throws and shots the fighter made in this level
     int hostagesLost = 0;          // hostages a knife struck in this level (a revive brings them back)
 
+    // The league of the session's league bar, which is also the stage pack's index; 0 without one.
+    static int League();
+
     void Awake() override;
     void OnDisable() override;
 

@@ -1,10 +1,13 @@
 #include "game/level/StageManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Objects.h"
+#include "engine/data/ContentError.h"
 #include "engine/data/Resources.h"
+#include "game/level/ReplacementMaterials.h"
 #include "game/level/Stage.h"
 #include "game/session/Utilities.h"
 
@@ -141,4 +144,39 @@ void StageManager::CheckFields() const {
                 throw engine::FieldProblem(pack + "[" + std::to_string(j) + "].path", "no stage at '" + path + "'");
         }
     }
+}
+
+namespace {
+
+// "Geometry/Platform 2": where a table sits in its stage.
+std::string PathInStage(const engine::GameObject* object) {
+    std::string path;
+    for (const engine::Transform* t = object->transform(); t && t->parent(); t = t->parent())
+        path = path.empty() ? t->gameObject()->name : t->gameObject()->name + "/" + path;
+    return path;
+}
+
+} // namespace
+
+void StageManager::CheckLocationLooks(int leagues) const {
+    if (static_cast<int>(stagesPacks.size()) < leagues)
+        throw engine::ContentError("the stage catalogue", "", "StageManager", "stagesPacks",
+                                   std::to_string(stagesPacks.size()) + " stage packs for " + std::to_string(leagues) +
+                                       " leagues of the league bar");
+    std::vector<std::string> checked;
+    for (const StagesPackData& pack : stagesPacks)
+        for (const StageData& data : pack.stageData) {
+            if (std::find(checked.begin(), checked.end(), data.path) != checked.end()) continue;
+            checked.push_back(data.path);
+            auto stage = engine::Resources::Load(ResourceName(data.path));
+            if (!stage) continue;   // CheckFields has refused missing stages already
+            std::vector<ReplacementMaterials*> tables;
+            stage->root()->GetComponentsInChildren(tables, true);
+            for (const ReplacementMaterials* table : tables) {
+                const std::string missing = table->MissingLeague(leagues);
+                if (!missing.empty())
+                    throw engine::ContentError(data.path, PathInStage(table->gameObject()), "ReplacementMaterials",
+                                               "objectModules", missing);
+            }
+        }
 }

@@ -69,4 +69,8 @@ public:
     void Fields(engine::FieldVisitor& v) override;
     // A catalogue with no packs, an empty pack or a stage that does not exist cannot be played.
     void CheckFields() const override;
+    // Every league the league bar can produce needs a pack, and every material table of every
+    // stage an entry for each of those leagues: throws a content error naming the stage and the
+    // slot otherwise. Loads every stage of the catalogue.
+    void CheckLocationLooks(int leagues) const;
 };

@@ -65,3 +65,7 @@ void UILeaguesProgress::Fields(engine::FieldVisitor& v) {
     v.Field("stagesInLeague", stagesInLeague, 1, 10000);
     v.Field("stageSkins", stageSkins);
 }
+
+void UILeaguesProgress::CheckFields() const {
+    if (stageSkins.empty()) throw engine::FieldProblem("stageSkins", "the league bar has no league pictures");
+}

@@ -43,4 +43,6 @@ public:
     static LeaguePosition Locate(const std::vector<int>& stagesInLeague, int currentLevel);
 
     void Fields(engine::FieldVisitor& v) override;
+    // Without league pictures there is no league to play.
+    void CheckFields() const override;
 };

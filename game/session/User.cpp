@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 #include <vector>
 #include "engine/core/Application.h"
 #include "engine/core/ComponentRegistry.h"
@@ -119,6 +120,10 @@ void User::InitLevels() {
     int league = 0;
     int level = 1;
     if (leaguesProgress) {
+        // Once per process, before any stage plays: a look missing for a league is a content error.
+        static bool looksChecked = false;
+        if (!std::exchange(looksChecked, true))
+            stageManager->CheckLocationLooks(static_cast<int>(leaguesProgress->stageSkins.size()));
         leaguesProgress->InitializeUI(currentStage);
         league = leaguesProgress->league;
         level = leaguesProgress->level;

@@ -146,6 +146,29 @@ TEST_F(ProgramTest, UnplayableContentExitsWithTwoNamingTheFileAndEntry) {
         {"a stage template that includes itself",
          [](const fs::path& c) { change(c / "Resources/Stages/Stage 1.json", "\"name\"", "\"template\": \"Stages/Stage 1\", \"name\""); },
          {"Stage 1.json", "includes itself"}},
+        {"a league bar without league pictures",
+         [](const fs::path& c) {
+             change(c / "scenes/Game.json",
+                    "\"Leagues/Classic\",\n            \"Leagues/City\",\n            \"Leagues/Beach\",\n"
+                    "            \"Leagues/Moon\",\n            \"Leagues/Volcano\",\n            \"Leagues/Castle\"",
+                    "");
+         },
+         {"Game.json", "LeaguesBar", "stageSkins", "no league pictures"}},
+        {"a catalogue with fewer packs than leagues",
+         [](const fs::path& c) {
+             std::ofstream(c / "Resources/Catalogue/StageManager.json", std::ios::trunc)
+                 << R"({"name": "StageManager", "components": [{"type": "StageManager", "stagesPacks": [)"
+                    R"({"stageData": [{"stageNumber": 1, "path": "Resources/Stages/Stage 1.json"}]}]}]})";
+         },
+         {"stage catalogue", "1 stage packs for 6 leagues"}},
+        {"a stage piece without a material for the last league",
+         [](const fs::path& c) {
+             change(c / "Resources/Pieces/Platform.json",
+                    ",\n        {\n         \"locationType\": 5,\n         \"defaultMaterial\": \"Stage/Platform\",\n"
+                    "         \"newMaterial\": \"Locations/Castle/Platform\"\n        }",
+                    "");
+         },
+         {"Stage 1.json", "Geometry/Platform 0", "Body slot 0: no material for league 5"}},
         {"an empty font",
          [](const fs::path& c) { std::ofstream(c / "fonts/DejaVuSans-Bold.ttf", std::ios::trunc); },
          {"DejaVuSans-Bold.ttf", "empty"}},
