@@ -2,6 +2,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <nlohmann/json.hpp>
 #include "support/ProgramRunner.h"
@@ -56,6 +57,16 @@ TEST_F(ReplayTest, ThreeAutoplayLevelsReplayToTheSameSaveAndAnalytics) {
     const ProgramRun recorded = Record("--autoplay --levels 3 --seed 4");
     ASSERT_EQ(recorded.status, 0) << recorded.output;
     ASSERT_EQ(AnalyticsEvents(dir / "recorded", "level_finish").size(), 3u);
+    // The books of each level, which the stage report reads from the log.
+    const std::string log = Lines(dir / "recorded" / "steelwind.log");
+    const std::regex end(R"(level end: stage_(\d)_classic win \d+ s, (\d+) throws, (\d+) kills, 0 hostages lost, 0 revives)");
+    int levels = 0;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), end); it != std::sregex_iterator(); ++it, ++levels) {
+        EXPECT_EQ(std::stoi((*it)[1]), levels + 1);
+        EXPECT_GT(std::stoi((*it)[3]), 0);
+        EXPECT_GE(std::stoi((*it)[2]), std::stoi((*it)[3])) << "every kill took a throw";
+    }
+    EXPECT_EQ(levels, 3) << log;
     const ProgramRun replayed = Replay(Recording(), "--levels 3");
     ASSERT_EQ(replayed.status, 0) << replayed.output;
     ExpectSameRun();
