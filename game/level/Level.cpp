@@ -62,6 +62,7 @@ void Level::Awake() {
         if (const LocationPreset* preset = user->settings->FindLocationPreset(locationType)) {
             enemyPreset = preset->enemyPreset;
             hostagePreset = preset->hostagePreset;
+            if (stageType == StageType::DefaultStage) ChangeTransport(preset->transport);
         } else {
             engine::Log::Error("no location preset for location {}", LocationName(locationType));
         }
@@ -73,6 +74,20 @@ void Level::Awake() {
 }
 
 void Level::OnDisable() { engine::Tweens::KillAll(); }
+
+void Level::ChangeTransport(const engine::Asset<engine::Template>& transport) {
+    const Helycopter* wanted = transport ? transport->root()->GetComponent<Helycopter>() : nullptr;
+    auto found = FindInScene<Helycopter>();
+    if (!wanted || found.empty() || found.front()->transportType == wanted->transportType) return;
+    GameObject* old = found.front()->gameObject();
+    engine::Transform* parent = old->transform()->parent();
+    const glm::vec3 position = old->transform()->position();
+    const glm::quat rotation = old->transform()->rotation();
+    // Off first: the stage's transport is still asleep, and destroying must not wake it.
+    old->SetActive(false);
+    engine::DestroyImmediate(old);
+    engine::Instantiate(transport->root(), position, rotation, parent);
+}
 
 void Level::CollectHostagePoints() {
     hostagePoints.clear();

@@ -51,6 +51,8 @@ public:
     void Fields(engine::FieldVisitor& v) override;
 
 private:
+    // Puts the location's transport in the place of the stage's own when they are of other kinds.
+    void ChangeTransport(const engine::Asset<engine::Template>& transport);
     void CollectHostagePoints();
     void CountEnemies();
     void ChangeBackground(int league);

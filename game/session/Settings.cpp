@@ -55,6 +55,7 @@ void BackgroundPreset::Fields(FieldVisitor& v) { v.Field("disableWater", disable
 
 void LocationPreset::Fields(FieldVisitor& v) {
     v.Field("locationType", locationType, LocationType::Classic, LocationType::Castle);
+    v.Field("transport", transport);
     v.Field("enemyPreset", enemyPreset);
     v.Field("hostagePreset", hostagePreset);
     v.Field("stageStyle", stageStyle);

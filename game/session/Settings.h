@@ -67,6 +67,7 @@ struct BackgroundPreset {
 // How a stage is dressed and populated in one location.
 struct LocationPreset {
     LocationType locationType = LocationType::Classic;
+    engine::Asset<engine::Template> transport;   // carries the saved hostages away; none keeps the stage's own
     EnemyPreset enemyPreset;
     HostagePreset hostagePreset;
     StageStyle stageStyle;

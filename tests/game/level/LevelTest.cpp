@@ -196,4 +196,38 @@ TEST_F(LevelTest, HostagePointsComeFromTheTransport) {
     EXPECT_EQ(Level::instance->hostagePoints[0]->transform()->parent()->gameObject()->name, "Tp");
 }
 
+TEST_F(LevelTest, TheLocationsTransportTakesThePlaceOfTheStagesOwnOfAnotherKind) {
+    GameObject* shipRoot = GameObject::Create("Ship", engine::SceneManager::templateScene());
+    shipRoot->AddComponent<Helycopter>()->transportType = TransportType::Ship;
+    GameObject* deckPoints = GameObject::Create("Tp", engine::SceneManager::templateScene());
+    deckPoints->transform()->SetParent(shipRoot->transform());
+    for (int i = 0; i < 3; ++i) GameObject::Create("P", engine::SceneManager::templateScene())->transform()->SetParent(deckPoints->transform());
+    shipRoot->GetComponent<Helycopter>()->parentTpPoints = deckPoints;
+    auto ship = std::make_shared<engine::Template>("Ship", shipRoot);
+    templates.push_back(ship);
+    for (const TransportType stageOwn : {TransportType::Helycopter, TransportType::Ship}) {
+        user->settings->locationPresets[1].transport = {"Ship", ship};
+        GameObject* stage = StageWith(1);
+        GameObject* finish = GameObject::Create("Finish");
+        finish->transform()->SetParent(stage->transform());
+        GameObject* own = GameObject::Create("Own");
+        own->transform()->SetParent(finish->transform());
+        own->transform()->SetPosition({3, 1, 50});
+        own->AddComponent<Helycopter>()->transportType = stageOwn;
+        const engine::Handle<GameObject> ownHandle(own);
+        stage->SetActive(true);
+        std::vector<Helycopter*> transports;
+        stage->GetComponentsInChildren(transports, true);
+        ASSERT_EQ(transports.size(), 1u);
+        EXPECT_EQ(transports[0]->transportType, TransportType::Ship);
+        EXPECT_EQ(bool(ownHandle), stageOwn == TransportType::Ship) << "a transport of the right kind stays";
+        EXPECT_EQ(Helycopter::instance.get(), transports[0]);
+        EXPECT_EQ(transports[0]->transform()->parent(), finish->transform());
+        EXPECT_EQ(transports[0]->transform()->position(), glm::vec3(3, 1, 50));
+        EXPECT_EQ(Level::instance->hostagePoints.size(), stageOwn == TransportType::Ship ? 0u : 3u)
+            << "the points are the new transport's";
+        engine::DestroyImmediate(stage);
+    }
+}
+
 } // namespace
