@@ -157,6 +157,13 @@ def main():
                                     (lambda x, y: circle(x, y, 64, 64, 50), (0.79, 0.81, 0.85, 1))])
     save("switch_on", (256, 128), [(pill, (0.20, 0.78, 0.35, 1)),
                                    (lambda x, y: circle(x, y, 192, 64, 50), (1, 1, 1, 1))])
+    # A hand pointing up with its index finger: the tutorial's tapping and swiping cursor, outlined
+    # so that it reads over a bright sky as well as over a dark wall.
+    hand = lambda x, y: min(rounded_box(x, y, 54, 38, 11, 32, 11),
+                            rounded_box(x, y, 70, 90, 32, 30, 16),
+                            circle(x, y, 75, 62, 11), circle(x, y, 93, 66, 10), circle(x, y, 106, 74, 9),
+                            rounded_box(x, y, 33, 84, 10, 20, 10))
+    save("hand", (128, 128), [(lambda x, y: hand(x, y) - 5, (0.10, 0.10, 0.14, 1)), (hand, WHITE)])
     # A soft vertical stripe: the light that sweeps across a call-to-action button.
     write_png(os.path.join(OUT, "flare.png"), 64, 8,
               [[(255, 255, 255, round(255 * max(0.0, math.cos((px + 0.5 - 32) / 32 * math.pi / 2)) ** 2))
