@@ -8,6 +8,8 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "game/session/User.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UITutorial.h"
 
 using namespace engine;
 
@@ -28,10 +30,15 @@ void UserInput::ProcessInput() {
         if (Input::GetMouseButtonUp(0)) activateInput = true;
         return;
     }
+    if (HideTutorialOnClick && Input::GetMouseButtonUp(0)) HideTutorial();
     if (!onTap.empty()) Tap();
     if (!onSwipe.empty()) Swipe();
     if (!onJoystick.empty()) Joystick();
     if (!onHoverTouch.empty()) HoverTouch();
+}
+
+void UserInput::HideTutorial() {
+    if (UIManager::instance && UIManager::instance->tutorial) UIManager::instance->tutorial->HideAll();
 }
 
 void UserInput::ClearAllEvents() {

@@ -48,6 +48,7 @@ public:
     static bool isTouchHoverUI();
 
 private:
+    void HideTutorial();
     void TapAtPosition();
     void Tap();
     void Swipe();

@@ -14,6 +14,7 @@
 #include "game/services/Taptic.h"
 #include "game/session/User.h"
 #include "game/ui/UIEffects.h"
+#include "game/ui/UITutorial.h"
 #include "game/ui/UIFinish.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIHome.h"
@@ -258,5 +259,6 @@ void UIManager::Fields(FieldVisitor& v) {
     v.Field("rateUs", rateUs);
     v.Field("shop", shop);
     v.Field("shopButton", shopButton);
+    v.Field("tutorial", tutorial);
     v.Field("debugModule", debugModule);
 }

@@ -20,6 +20,7 @@ class UIReviveScreen;
 class UIRateUs;
 class UISettings;
 class UIShop;
+class UITutorial;
 
 // The root of the game's user interface, one per scene: the start menu with the player's name, the
 // currency labels, the black full-screen fade of scene changes, the countdown, and the screens
@@ -51,6 +52,7 @@ public:
     engine::Handle<UIRateUs> rateUs;                    // the rate-us prompt, shown at scene start when due
     engine::Handle<UIShop> shop;                        // the skin shop
     engine::Handle<engine::Button> shopButton;          // the start menu's way into the shop
+    engine::Handle<UITutorial> tutorial;                // hand-cursor hints
     engine::Handle<engine::GameObject> debugModule;     // developer panel; hidden when a run starts
 
     static constexpr float blackFadeTime = 0.2f;   // s of unscaled time of the restart and start fades
