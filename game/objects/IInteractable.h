@@ -8,6 +8,8 @@ public:
     virtual ~IInteractable() = default;
 
     virtual bool isDone() const = 0;       // used up: further contacts do nothing
-    virtual void Interact() = 0;
-    virtual void Interact(Player& player) = 0;
+    // Without a player nothing can be taken: false.
+    virtual bool Interact() = 0;
+    // True when this contact used it; false once it is used up.
+    virtual bool Interact(Player& player) = 0;
 };

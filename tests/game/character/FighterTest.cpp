@@ -148,8 +148,11 @@ class PickUp : public Behaviour, public IInteractable {
 public:
     std::vector<Player*> users;
     bool isDone() const override { return !users.empty(); }
-    void Interact() override {}
-    void Interact(Player& player) override { users.push_back(&player); }
+    bool Interact() override { return false; }
+    bool Interact(Player& player) override {
+        users.push_back(&player);
+        return true;
+    }
 };
 STEELWIND_COMPONENT(PickUp);
 
