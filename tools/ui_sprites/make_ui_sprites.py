@@ -164,6 +164,9 @@ def main():
                             circle(x, y, 75, 62, 11), circle(x, y, 93, 66, 10), circle(x, y, 106, 74, 9),
                             rounded_box(x, y, 33, 84, 10, 20, 10))
     save("hand", (128, 128), [(lambda x, y: hand(x, y) - 5, (0.10, 0.10, 0.14, 1)), (hand, WHITE)])
+    # A chevron pointing up: the guide arrows laid on a stage's floor.
+    save("arrow", (128, 128), [(lambda x, y: polygon(x, y, [(64, 10), (118, 64), (118, 96), (64, 48), (10, 96), (10, 64)]),
+                                WHITE)])
     # A soft vertical stripe: the light that sweeps across a call-to-action button.
     write_png(os.path.join(OUT, "flare.png"), 64, 8,
               [[(255, 255, 255, round(255 * max(0.0, math.cos((px + 0.5 - 32) / 32 * math.pi / 2)) ** 2))
