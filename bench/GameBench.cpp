@@ -45,8 +45,9 @@ struct PhysicsClock {
 // A headless game frame on the heaviest stage while the autoplay plays it: enemies walk, attack,
 // fall and die, knives fly and stick. Each level ends and reloads the same stage, whose reload
 // frames count too. Reports the 99th percentile and the physics share.
-void BM_GameFrame(benchmark::State& state) {
+void MeasureGameFrames(benchmark::State& state, Autoplay::Mode player) {
     BenchGame game(kHeaviestLevel);
+    Autoplay::mode = player;
     for (int i = 0; i < 600 && !BenchGame::Running(); ++i) Engine::Frame(kFrame);
     PhysicsClock physics;
     std::vector<double> frames;
@@ -69,7 +70,12 @@ void BM_GameFrame(benchmark::State& state) {
         state.counters["physics_share"] = total > 0 ? physicsTotal / total : 0;
     }
 }
+void BM_GameFrame(benchmark::State& state) { MeasureGameFrames(state, Autoplay::Mode::Play); }
 BENCHMARK(BM_GameFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(6000);
+
+// The same with the human-paced player, who watches every target on screen each frame.
+void BM_GameFrameHumanPaced(benchmark::State& state) { MeasureGameFrames(state, Autoplay::Mode::Human); }
+BENCHMARK(BM_GameFrameHumanPaced)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
 void Strike(const std::shared_ptr<Template>& shell, int& strikes);
 void Crowd(size_t enemies);
