@@ -53,6 +53,7 @@ CommandLine Program::WithReplay(const CommandLine& options, ReplayFile& replay) 
                                      std::to_string(replay.width) + "x" + std::to_string(replay.height)};
     if (replay.level > 0) args.insert(args.end(), {"--level", std::to_string(replay.level)});
     if (!replay.booster.empty()) args.insert(args.end(), {"--booster", replay.booster});
+    if (!replay.quality.empty()) args.insert(args.end(), {"--quality", replay.quality});
     CommandLine recorded;
     if (auto problem = CommandLine::Parse(args, recorded))
         throw BadArgument("replay file " + options.replay.string() + " holds bad options: " + *problem);
@@ -60,6 +61,7 @@ CommandLine Program::WithReplay(const CommandLine& options, ReplayFile& replay) 
     out.seed = replay.seed;
     out.level = recorded.level;
     out.booster = recorded.booster;
+    out.quality = recorded.quality;
     out.adsMode = recorded.adsMode;
     out.adsOff = recorded.adsOff;
     out.width = recorded.width;
@@ -157,6 +159,7 @@ void Program::StartFromSave() {
         run_.level = options_.level;
         run_.booster = options_.booster;
         run_.ads = AdsName(options_);
+        run_.quality = options_.quality ? RenderQualityName(*options_.quality) : "";
         run_.offline = options_.offline;
         run_.consentRegion = options_.consentRegion;
         const glm::ivec2 screen = backends_.screenSize();

@@ -1,6 +1,7 @@
 #include "app/ReplayFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -55,7 +56,7 @@ json Body(const ReplayFile& r) {
             {"steelwind", r.version},
             {"content", r.content},
             {"seed", r.seed},
-            {"options", {{"level", r.level}, {"booster", r.booster}, {"ads", r.ads}, {"offline", r.offline},
+            {"options", {{"level", r.level}, {"booster", r.booster}, {"ads", r.ads}, {"quality", r.quality}, {"offline", r.offline},
                          {"consentRegion", r.consentRegion}, {"size", {r.width, r.height}}}},
             {"clock", r.clock},
             {"save", SaveJson(r.save)},
@@ -96,11 +97,15 @@ PointerRecorder::Step PointerStep(const json& entry, long long after) {
         throw Damaged("pointer step " + entry.dump() + " is out of order or of no kind");
     step.kind = static_cast<PointerRecorder::Kind>(found - std::begin(kKindNames));
     step.position = {entry.at(2).get<float>(), entry.at(3).get<float>()};
+    if (!std::isfinite(step.position.x) || !std::isfinite(step.position.y))
+        throw Damaged("pointer step " + entry.dump() + " is nowhere on screen");
     return step;
 }
 
 // A run of at most this many frames (a day at 60 frames a second) is read back.
 constexpr size_t kMaxFrames = 60ull * 60 * 24 * 60;
+// The longest frame a window's run may have had (a stall), s.
+constexpr float kMaxFrameTime = 60.0f;
 
 ReplayFile FromBody(const json& body) {
     ReplayFile r;
@@ -111,6 +116,7 @@ ReplayFile FromBody(const json& body) {
     r.level = o.at("level").get<int>();
     r.booster = o.at("booster").get<std::string>();
     r.ads = o.at("ads").get<std::string>();
+    r.quality = o.at("quality").get<std::string>();
     r.offline = o.at("offline").get<bool>();
     r.consentRegion = o.at("consentRegion").get<bool>();
     r.width = o.at("size").at(0).get<int>();
@@ -120,9 +126,10 @@ ReplayFile FromBody(const json& body) {
     r.adsConsent = body.at("adsConsent").get<std::string>();
     for (const json& run : body.at("frameTimes")) {
         const size_t count = run.at(1).get<size_t>();
-        if (count > kMaxFrames - r.frameTimes.size())
-            throw Damaged("more frames than a run can have");
-        r.frameTimes.insert(r.frameTimes.end(), count, run.at(0).get<float>());
+        const float dt = run.at(0).get<float>();
+        if (count > kMaxFrames - r.frameTimes.size()) throw Damaged("more frames than a run can have");
+        if (!(dt >= 0.0f && dt <= kMaxFrameTime)) throw Damaged("a frame time of " + run.at(0).dump() + " s");
+        r.frameTimes.insert(r.frameTimes.end(), count, dt);
     }
     long long last = -1;
     for (const json& entry : body.at("pointer")) last = r.pointer.emplace_back(PointerStep(entry, last)).frame;

@@ -18,6 +18,7 @@ struct ReplayFile {
     int level = 0;               // --level, 0 for the stored one
     std::string booster;         // --booster
     std::string ads = "watch";   // --ads
+    std::string quality;         // --quality, which the save remembers; empty when not given
     bool offline = false;
     bool consentRegion = false;
     int width = 540, height = 960;   // the game's screen, px

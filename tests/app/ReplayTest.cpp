@@ -76,11 +76,12 @@ TEST_F(ReplayTest, ThreeAutoplayLevelsReplayToTheSameSaveAndAnalytics) {
 TEST_F(ReplayTest, ShortHumanPacedRunFromAStartedSaveReplaysTheSame) {
     ASSERT_EQ(Played(dir / "recorded"), 0);
     const size_t before = Lines(dir / "recorded" / "analytics.jsonl").size();
-    const ProgramRun recorded = Record("--autoplay=human --frames 1500 --seed 9 --offline");
+    const ProgramRun recorded = Record("--autoplay=human --frames 1500 --seed 9 --offline --quality low");
     ASSERT_EQ(recorded.status, 0) << recorded.output;
     const nlohmann::json file = nlohmann::json::parse(Lines(Recording()));
     EXPECT_FALSE(file["save"].empty()) << "the started save travels with the run";
     EXPECT_TRUE(file["options"]["offline"].get<bool>());
+    EXPECT_EQ(file["options"]["quality"], "low") << "the save remembers it";
     ASSERT_GE(file["pointer"].size(), 6u) << "the run got to throwing";
     const ProgramRun replayed = Replay(Recording());
     ASSERT_EQ(replayed.status, 0) << replayed.output;
