@@ -9,11 +9,11 @@ class Button;
 
 // The built-in player of `--autoplay`. It plays only through the scripted pointer at screen points,
 // as a person would: it accepts the consent panel, closes ads once they may be closed, taps the start
-// menu, presses the main button of whatever screen is open (the revive offer's included) once it
-// has faded in, and throws at the nearest living enemy it can see, head first, never where a knife
-// could strike a hostage, a barrel or a glass floor that takes out enemies first; on a boss stage it
-// throws ahead of the nearest drone and fires a loaded bazooka at the boss. It reads the
-// scene only to decide where to tap. A tap that changed nothing is simply tried again later.
+// menu, presses the main button of whatever screen is open (the revive offer's and the fail
+// panel's revive video included) once it has faded in, and throws at the nearest living enemy it
+// can see, head first, never where a knife could strike a hostage, a barrel or a glass floor that
+// takes out enemies first; on a boss stage it throws ahead of the nearest drone and fires a loaded
+// bazooka at the boss. It reads the scene only to decide where to tap. A tap that changed nothing is simply tried again later.
 // It runs in the frame's input phase, just before the pointer is read.
 //
 // The human-paced one plays the same way within a person's limits: it throws at a target only

@@ -8,6 +8,7 @@
 #include "game/character/Follow.h"
 #include "game/services/ADManager.h"
 #include "game/ui/UIFinish.h"
+#include "game/ui/UIGame.h"
 #include "game/ui/UIHome.h"
 #include "game/ui/UIPerfectButton.h"
 #include "game/ui/UIReviveScreen.h"
@@ -193,6 +194,7 @@ TEST_F(ReviveScreenTest, AFailPanelVideoUndoesTheDeathAndTheLevelCanBeWon) {
     EXPECT_EQ(Fighter::GameCamera()->eulerOffset.x, Fighter::cameraPitch);
     EXPECT_FALSE(finish()->gameObject()->activeSelf());
     EXPECT_FALSE(finish()->failScreen->activeSelf());
+    EXPECT_TRUE(UIManager::instance->gameModule->gameObject()->activeSelf()) << "the HUD is back";
     EXPECT_EQ(revive()->revivesCount, 1);
     EXPECT_EQ(Application::levelsEnded, 0) << "the loss was taken back";
 
