@@ -131,23 +131,14 @@ void UIFinish::FailMenu(bool instant) {
         levelComplete->text = BossStage() ? "BOSS LEVEL FAILED" : "LEVEL " + std::to_string(level) + " FAILED";
         levelComplete->color = Color::White();
     }
-    const bool reviveOffered = manager() && manager()->isReviveReady();
-    reviveVideoFailed_ = false;
-    if (reviveButton) {
-        reviveButton->gameObject()->SetActive(reviveOffered);
-        if (reviveOffered) reviveButton->PlayAnimation(true);
-    }
     if (instant) {
         SetScale(loseButton.get(), 0.0f);
         PopIn(loseButton.get(), kLoseButtonPopTime).SetDelay(kLoseButtonDelay);
-        if (reviveOffered) {
-            SetScale(reviveButton.get(), 0.0f);
-            PopIn(reviveButton.get(), kLoseButtonPopTime).SetDelay(kLoseButtonDelay);
-        }
     } else if (canvas) {
         canvas->alpha = 0.0f;
         FadeGroup(canvas.get(), 1.0f, openFadeTime);
     }
+    OfferRevive(instant);
     if (manager() && manager()->gameModule) manager()->gameModule->Hide();
     Taptic::Medium();
 }
@@ -157,6 +148,25 @@ void UIFinish::FailNext() {
     if (canvas) canvas->interactable = false;
     FadeButton(loseButton.get());
     if (manager()) manager()->Restart(kFailRestartDelay);
+}
+
+// The revive control shows while the level's revive is unused and the network is there; it pops in
+// with the retry after a revive offer, and pulses once it is in.
+void UIFinish::OfferRevive(bool instant) {
+    reviveVideoFailed_ = false;
+    if (!reviveButton) return;
+    const bool offered = manager() && manager()->isReviveReady();
+    reviveButton->gameObject()->SetActive(offered);
+    if (!offered) return;
+    if (!instant) {
+        reviveButton->PlayAnimation(true);
+        return;
+    }
+    SetScale(reviveButton.get(), 0.0f);
+    Handle<UIPerfectButton> button = reviveButton;
+    PopIn(reviveButton.get(), kLoseButtonPopTime).SetDelay(kLoseButtonDelay).OnComplete([button] {
+        if (button) button->PlayAnimation(true);
+    });
 }
 
 void UIFinish::ReviveVideo() {

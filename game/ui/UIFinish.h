@@ -52,6 +52,7 @@ public:
 private:
     void Open();
     engine::Sequence WinSequence(int moneys);
+    void OfferRevive(bool instant);
     void ReviveVideo_Callback(bool success);
 
     bool winButtonConnected_ = false;
