@@ -205,6 +205,22 @@ TEST_F(ReviveScreenTest, AFailPanelVideoUndoesTheDeathAndTheLevelCanBeWon) {
     EXPECT_EQ(Application::levelsEnded, 1);
 }
 
+// A service may grant the reward while its ad is still on screen: the game goes on only once the
+// ad is closed, not behind it.
+TEST_F(ReviveScreenTest, TheRevivePlaysOnceTheVideoIsClosed) {
+    StartLevel(1);
+    DieAndLetTheOfferRunOut();
+    ADManager::instance->isADPlaying = true;
+    User::instance->Revive();
+    RunUntil([] { return false; }, 2.0);
+    EXPECT_TRUE(Lost());
+    EXPECT_TRUE(User::instance->fighter->dead);
+    EXPECT_EQ(UIManager::instance->blackFadeAlpha(), 0.0f);
+    ADManager::instance->isADPlaying = false;
+    EXPECT_TRUE(RunUntil(&Playing, 3.0));
+    EXPECT_FALSE(User::instance->fighter->dead);
+}
+
 // A video skipped before its reward, or none to show: the panel stays, the loss stands, and the
 // retry is what goes on from it.
 TEST_F(ReviveScreenTest, AFailPanelVideoNotFinishedOrNotReadyLeavesTheLoss) {
