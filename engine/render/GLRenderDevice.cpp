@@ -36,7 +36,7 @@ struct GpuTexture {
 struct Program {
     GLuint id = 0;
     GLint viewProjection = -1, lightViewProjection = -1, inverseViewProjection = -1;
-    GLint color = -1, mainTex = -1, emission = -1, grayscale = -1;
+    GLint color = -1, mainTex = -1, emission = -1, grayscale = -1, tiling = -1;
     GLint lightDirection = -1, lightColor = -1, ambient = -1, cameraPosition = -1;
     GLint fogColor = -1, fogDensity = -1, shadowMap = -1, shadowStrength = -1, shadowTexel = -1;
     GLint top = -1, horizon = -1, bottom = -1, exponent = -1;
@@ -51,6 +51,7 @@ struct Program {
         mainTex = at("uMainTex");
         emission = at("uEmission");
         grayscale = at("uGrayscale");
+        tiling = at("uTiling");
         lightDirection = at("uLightDirection");
         lightColor = at("uLightColor");
         ambient = at("uAmbient");
@@ -494,6 +495,7 @@ private:
         glUniform4f(p.color, c.r, c.g, c.b, c.a);
         SetColor3(p.emission, m.GetColor("_EmissionColor"));
         glUniform1f(p.grayscale, m.GetFloat("_Grayscale"));
+        if (p.tiling >= 0) glUniform1f(p.tiling, m.GetFloat("_Tiling"));
         SetEffectUniforms(p, m);
         SetColor3(p.fogColor, m.renderMode == BlendMode::Additive ? Color::Black() : env.fogColor);
         BindTexture(m.mainTexture().get(), whiteTexture_);

@@ -21,6 +21,7 @@ layout(location = 4) in mat4 iModel;
 layout(location = 8) in mat3 iNormalMatrix;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
+uniform float uTiling;
 out vec3 vWorldPosition;
 out vec3 vLocalPosition;
 out vec3 vNormal;
@@ -41,6 +42,14 @@ void main() {
     vLocalPosition = aPosition;
     vNormal = iNormalMatrix * aNormal;
     vUv = aUv;
+    if (uTiling > 0.0) {
+        // "_Tiling": the texture repeats every that many metres of the part, projected along the
+        // face's axis, so a long platform shows many tiles instead of one stretched picture.
+        vec3 scale = vec3(length(iModel[0].xyz), length(iModel[1].xyz), length(iModel[2].xyz));
+        vec3 p = aPosition * scale / uTiling;
+        vec3 n = abs(aNormal);
+        vUv = n.y >= n.x && n.y >= n.z ? p.xz : (n.x >= n.z ? p.zy : p.xy);
+    }
     vShadowPosition = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
 #ifdef PER_VERTEX

@@ -16,7 +16,8 @@ namespace engine {
 
 // Which of the built-in shaders draws a material.
 enum class ShaderKind : uint8_t {
-    Lit = 0,       // directional light, ambient, shadow and fog; "_Color", "_MainTex", "_EmissionColor", "_Grayscale"
+    Lit = 0,       // directional light, ambient, shadow and fog; "_Color", "_MainTex", "_EmissionColor",
+                   // "_Grayscale", "_Tiling" (metres of the part per repeat of the texture; 0 keeps the mesh's mapping)
     Unlit = 1,     // colour × texture, with fog
     Particles = 2, // colour × texture × vertex colour, used by particles and trails
     Skybox = 3,    // vertical gradient: "_SkyColor" top, "_HorizonColor", "_GroundColor", "_Exponent"

@@ -127,6 +127,10 @@ void Level::ChangeBackground(int league) {
     }
     const StageManager* stages = User::instance->stageManager.get();
     if (!stages) return;
+    // The first pack's set stands in the scene from the start, as the rest of its look does: every
+    // other location hides it, so that only its own set shows.
+    for (const auto& pack : stages->stagesPacks)
+        if (pack.background) pack.background->SetActive(false);
     for (const auto& pack : stages->stagesPacks)
         if (pack.locationType == locationType) {
             if (pack.background) pack.background->SetActive(true);

@@ -147,6 +147,17 @@ TEST_F(LevelTest, TheLocationDressesTheScene) {
     EXPECT_TRUE(water->activeSelf());
 }
 
+TEST_F(LevelTest, OnlyTheLocationsOwnBackgroundSetShows) {
+    GameObject* classic = GameObject::Create("Classic set");
+    GameObject* city = GameObject::Create("City set");
+    city->SetActive(false);
+    user->stageManager->stagesPacks[0].background = classic;
+    user->stageManager->stagesPacks[1].background = city;
+    StageWith(1)->SetActive(true);
+    EXPECT_TRUE(city->activeSelf());
+    EXPECT_FALSE(classic->activeSelf()) << "the first pack's set stands only in its own location";
+}
+
 TEST_F(LevelTest, TheFirstLeagueKeepsTheStageAsBuilt) {
     user->leaguesProgress->league = 0;
     const engine::Color fog = engine::RenderSettings::fogColor;
