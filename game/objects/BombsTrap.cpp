@@ -16,7 +16,7 @@ void BombsTrap::TriggerEffect(GameObject* bomb) {
         if (bombs[i].get() == hit) index = static_cast<int>(i);
     if (index < 0) return;
     isDetected_ = true;
-    Log::Debug("{}", index);
+    Log::Info("bomb row '{}' set off from bomb {}", gameObject()->name, index);
     Explode(index);
     StartCoroutine(Chain(index + 1, 1));
     StartCoroutine(Chain(index - 1, -1));

@@ -12,4 +12,7 @@ public:
     void TriggerEffect(engine::GameObject*) override {}
 
     void Fields(engine::FieldVisitor& v) override;
+
+private:
+    void CatchStanding(const engine::Rigidbody& platform);
 };

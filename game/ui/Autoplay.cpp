@@ -28,6 +28,7 @@
 #include "game/meta/UIShop.h"
 #include "game/meta/UIShopSlot.h"
 #include "game/meta/UIShopTab.h"
+#include "game/objects/BombsTrap.h"
 #include "game/objects/ExplosionItem.h"
 #include "game/objects/HelicopterBoss.h"
 #include "game/objects/Hostage.h"
@@ -35,6 +36,7 @@
 #include "game/objects/Trap.h"
 #include "game/objects/TrapActivator.h"
 #include "game/objects/TrapTrigger.h"
+#include "game/objects/WeightTrap.h"
 #include "game/session/ICurrency.h"
 #include "game/session/Loading.h"
 #include "game/session/User.h"
@@ -55,6 +57,9 @@ constexpr float kCastBeyondAim = 2.0f;   // m a tap's cast reaches past the aim 
 constexpr size_t kAimPointsPerEnemy = 6; // aim points tried per enemy and look
 constexpr double kShopVisitLimit = 20.0; // s of unscaled time a shop visit may take
 constexpr float kTrapReach = 1.5f;        // m around a trap in which it catches an enemy
+constexpr float kPropShotRange = 22.0f;   // m from the eye within which props and trap buttons are shot
+constexpr float kWalkingStep = 0.2f;      // m the camera moves between two looks while the fighter walks
+constexpr float kWeightReach = 1.0f;      // m from under a weight's centre at which it lands on an enemy
 constexpr float kHostageClearance = 0.55f; // m a knife's line keeps from a hostage's body
 constexpr float kKnifeReach = 60.0f;     // m a knife that misses may fly on
 constexpr float kStandingHeight = 2.5f;  // m above a glass floor within which an enemy stands on it
@@ -77,6 +82,8 @@ struct State {
     std::unique_ptr<ScriptedPointer> pointer;
     double nextTap = 0.0;      // unscaled time of the next possible tap
     double lastKill = 0.0;     // game time of the last kill seen (or of the level's start)
+    glm::vec3 eyeAt{0.0f};     // the camera at the last look
+    double stoppedAt = 0.0;    // game time of the last look at which the camera was still moving
     int killsSeen = -1;        // the level's kills at the last look
     Handle<Level> level;       // the level those kills were counted in
     bool settingsSeen = false; // the settings screen was opened once, as a curious player does
@@ -284,28 +291,55 @@ struct PropShot {
     glm::vec2 point{0.0f};
 };
 
+// Near enough to be told apart as a person plays: a group's props and buttons, not the next group's.
+bool InShotRange(const Aim& look, const glm::vec3& at) {
+    return glm::distance(look.camera.transform()->position(), at) < kPropShotRange;
+}
+
 template <class Owns>
 void ConsiderProp(const Aim& look, int enemies, std::initializer_list<glm::vec3> aims, Owns owns, PropShot& best) {
     if (enemies <= best.enemies) return;
     for (const glm::vec3& aim : aims) {
         const glm::vec3 screen = look.camera.WorldToScreenPoint(aim);
         const glm::vec2 point(screen);
-        if (!OnScreen(screen) || OverUI(point) || !StrikesProp(look, point, owns)) continue;
+        if (!OnScreen(screen) || OverUI(point) || !InShotRange(look, aim) || !StrikesProp(look, point, owns)) continue;
         best = {enemies, point};
         return;
     }
 }
 
-// The barrel, bomb or glass floor whose blast or fall takes out the most living enemies, if a tap
-// surely reaches it.
+bool InBlast(const ExplosionItem& item, const Enemy& enemy) {
+    return glm::distance(enemy.PelvisPosition(), item.transform()->position()) < item.explosionRadius;
+}
+
+// The enemies an item's blast takes out. A bomb of a row sets the whole row off, so it counts every
+// bomb's blast; a row already going off is left to its chain.
+int CaughtByBlast(const ExplosionItem& item, const std::vector<const Enemy*>& enemies) {
+    const BombsTrap* row = item.type == ExplosionItem::Type::Trap ? item.GetComponentInParent<BombsTrap>() : nullptr;
+    if (item.type == ExplosionItem::Type::Trap && (!row || row->isDetected())) return 0;
+    return static_cast<int>(std::count_if(enemies.begin(), enemies.end(), [&](const Enemy* e) {
+        if (!row) return InBlast(item, *e);
+        return std::any_of(row->bombs.begin(), row->bombs.end(),
+                           [e](const Handle<ExplosionItem>& bomb) { return bomb && InBlast(*bomb, *e); });
+    }));
+}
+
+// The enemies a hanging weight lands on: those standing under its block.
+int CaughtByWeight(const WeightTrap& weight, const std::vector<const Enemy*>& enemies) {
+    const glm::vec3 at = weight.rg->transform()->position();
+    return static_cast<int>(std::count_if(enemies.begin(), enemies.end(), [&](const Enemy* e) {
+        const glm::vec3 offset = e->PelvisPosition() - at;
+        return glm::length(glm::vec2(offset.x, offset.z)) < kWeightReach && offset.y < 0.0f;
+    }));
+}
+
+// The barrel, bomb, glass floor or weight's holder whose blast or fall takes out the most living
+// enemies, if a tap surely reaches it.
 std::optional<glm::vec2> PropShotPoint(const Aim& look, const std::vector<const Enemy*>& enemies) {
     PropShot best;
     for (const ExplosionItem* item : FindObjectsOfType<ExplosionItem>()) {
-        if (item->type != ExplosionItem::Type::Default) continue;
         const glm::vec3 centre = item->transform()->position();
-        const int caught = static_cast<int>(std::count_if(enemies.begin(), enemies.end(), [&](const Enemy* e) {
-            return glm::distance(e->PelvisPosition(), centre) < item->explosionRadius;
-        }));
+        const int caught = CaughtByBlast(*item, enemies);
         const Collider* body = item->GetComponentInChildren<Collider>();
         const glm::vec3 aim = body ? body->transform()->position() : centre;
         ConsiderProp(look, caught, {aim}, [item](const Collider* c) {
@@ -325,6 +359,12 @@ std::optional<glm::vec2> PropShotPoint(const Aim& look, const std::vector<const 
         ConsiderProp(look, standing, {c, c - z, c + x, c - x, c + z}, [glass](const Collider* col) {
             return col && col->GetComponentInParent<Interactable>() == glass;
         }, best);
+    }
+    for (const WeightTrap* weight : FindObjectsOfType<WeightTrap>()) {
+        const Interactable* holder = weight->GetComponentInChildren<Interactable>();
+        if (!weight->isActive || !weight->rg || !holder || holder->broken() || !holder->box) continue;
+        ConsiderProp(look, CaughtByWeight(*weight, enemies), {holder->box->transform()->position()},
+                     [holder](const Collider* c) { return c && c->GetComponentInParent<Interactable>() == holder; }, best);
     }
     if (best.enemies == 0) return std::nullopt;
     return best.point;
@@ -455,7 +495,7 @@ std::optional<glm::vec2> TrapPoint(const Aim& look, const Level& level) {
         if (!EnemyInTrapReach(*button, level)) continue;
         const glm::vec3 aim = button->button->transform()->position();
         const glm::vec3 screen = look.camera.WorldToScreenPoint(aim);
-        if (!OnScreen(screen) || OverUI(glm::vec2(screen)) || Endangers(look, aim)) continue;
+        if (!OnScreen(screen) || OverUI(glm::vec2(screen)) || !InShotRange(look, aim) || Endangers(look, aim)) continue;
         const float distance = glm::distance(eye, aim);
         RaycastHit hit;
         if (Physics::Raycast(eye, (aim - eye) / distance, hit, distance + kCastBeyondAim, look.mask) && hit.collider &&
@@ -650,8 +690,11 @@ std::optional<glm::vec2> Autoplay::ThrowPoint() {
     for (const auto& handle : level->allEnemies)
         if (const Enemy* enemy = handle.get(); enemy && !enemy->dead && !Doomed(*enemy) && Noticed(enemy->gameObject()))
             living.push_back(enemy);
-    // A trap is the first try at a group, never a second: a button the knives miss is left.
-    if (attempt == 0)
+    // A trap is the first try at a group, never a second: a button the knives miss is left. The
+    // try comes after a kill or once the fighter stops at the next group.
+    if (glm::distance(eye, state.eyeAt) > kWalkingStep) state.stoppedAt = Time::time;
+    state.eyeAt = eye;
+    if (Time::time - std::max(state.lastKill, state.stoppedAt) < timePerAim)
         if (const auto trap = TrapPoint(look, *level)) return trap;
     if (const auto shot = PropShotPoint(look, living)) return shot;
     struct Candidate {

@@ -1,10 +1,15 @@
 #include "GameScreensTest.h"
 
+#include <functional>
+#include <string>
+
 #include "engine/core/Time.h"
 #include "engine/data/Resources.h"
 #include "engine/store/Prefs.h"
 #include "game/level/Level.h"
 #include "game/meta/UISettings.h"
+#include "game/objects/BombsTrap.h"
+#include "game/objects/Interactable.h"
 #include "game/weapons/WeaponHandler.h"
 
 using namespace engine;
@@ -83,6 +88,38 @@ TEST_F(AutoplayTest, PlaySetsOffABarrelBesideAnEnemy) {
     ASSERT_TRUE(RunUntil([&barrel] { return !barrel; }, 20.0));
     EXPECT_GE(Level::instance->countKillEnemy(), 1);
 }
+
+// A trap fired by a knife, set by the first stage's second enemy: the autoplay fires it first.
+struct TrapShotCase {
+    const char* name;
+    const char* templateName;
+    glm::vec3 at;
+    std::function<bool(GameObject&)> fired;
+};
+
+class AutoplayTrapShotTest : public AutoplayTest, public testing::WithParamInterface<TrapShotCase> {};
+
+TEST_P(AutoplayTrapShotTest, PlayFiresATrapThatCatchesAnEnemy) {
+    const TrapShotCase& c = GetParam();
+    LoadGame();
+    ASSERT_TRUE(WaitForClearView());
+    const Handle<GameObject> trap(Instantiate(Resources::Load(c.templateName)->root(), c.at, glm::quat(1, 0, 0, 0)));
+    Autoplay::mode = Autoplay::Mode::Play;
+    ASSERT_TRUE(RunUntil([&] { return !trap || c.fired(*trap); }, 20.0));
+    EXPECT_EQ(Level::instance->countKillEnemy(), 0) << "the trap is the first shot, not a stray knife's";
+    EXPECT_TRUE(RunUntil([] { return Level::instance->countKillEnemy() >= 1; }, 5.0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Traps, AutoplayTrapShotTest,
+    testing::Values(TrapShotCase{"Weight", "Traps/Weight", {3.06f, 0, 20.6f},
+                                 [](GameObject& trap) {
+                                     const auto* holder = trap.GetComponentInChildren<Interactable>();
+                                     return !holder || holder->broken();
+                                 }},
+                    TrapShotCase{"BombRow", "Traps/Bombs", {3.0f, 0, 22.5f},
+                                 [](GameObject& trap) { return trap.GetComponent<BombsTrap>()->isDetected(); }}),
+    [](const testing::TestParamInfo<TrapShotCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AutoplayTest, NoButtonIsOfferedWhileAScreenFadesIn) {
     LoadGame();
