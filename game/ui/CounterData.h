@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include "engine/ui/Sprite.h"
+#include "engine/core/FieldVisitor.h"
 
 // How a HUD counter advances.
 enum class CountType : int32_t {
@@ -14,6 +16,8 @@ enum class CountType : int32_t {
 struct CounterData {
     bool timerActivated = false;     // running
     std::string timerName;           // identifier and label, unique in the list
+    engine::Asset<engine::Sprite> timerIcon;         // look of its visible counter
+    engine::Asset<engine::Sprite> timerBackground;
     CountType timerCountType = CountType::manual;
     float timeTotal = 0.0f;          // full duration (s) or number of steps
     float timeEstimated = 0.0f;      // s left, or steps done for a manual counter

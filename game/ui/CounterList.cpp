@@ -7,6 +7,7 @@
 #include "engine/store/Prefs.h"
 #include "game/session/User.h"
 #include "game/session/Utilities.h"
+#include "game/ui/UICounterManager.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ CounterData* Find(const std::string& name) {
 void Start(CounterData& counter, float timeEstimated) {
     counter.timeEstimated = timeEstimated;
     counter.timerActivated = true;
+    if (UICounterManager::instance) UICounterManager::instance->RunTimer(counter);
     if (counter.onTimerTick) counter.onTimerTick(counter.timeEstimated);
 }
 
@@ -58,6 +60,16 @@ void CounterList::FinishTimer(CounterData& counter) {
     counter.timerActivated = false;
     counter.timeEstimated = 0.0f;
     if (counter.onTimerComplete) counter.onTimerComplete();
+    if (UICounterManager::instance) UICounterManager::instance->FinishTimer(counter);
+}
+
+void CounterList::Tick(float deltaTime) {
+    for (CounterData& counter : timersData) {
+        if (!counter.timerActivated || counter.timerCountType == CountType::manual) continue;
+        counter.timeEstimated -= deltaTime;
+        if (counter.onTimerTick) counter.onTimerTick(counter.timeEstimated);
+        if (counter.timeEstimated <= 0.0f) FinishTimer(counter);
+    }
 }
 
 void CounterList::FinishAllActiveTimers() {

@@ -6,7 +6,8 @@
 
 // The HUD counters' data, which outlives each scene through the stored "UICounters": the owners
 // (one per booster) fill it at scene start, running counters are restored, steps advance them and
-// the last step completes them. The counters screen shows them; this list is all that counts.
+// the last step completes them. UICounterManager shows the running ones and runs the timed ones
+// down each frame; this list is all that counts.
 class CounterList {
 public:
     static inline std::vector<CounterData> timersData;   // every known counter, filled by their owners
@@ -22,6 +23,8 @@ public:
     static void ManualCountTimer(float count, int index);
     static void FinishTimer(CounterData& counter);
     static void FinishAllActiveTimers();
+    // Runs the timed counters down by `deltaTime` s; those that reach 0 finish.
+    static void Tick(float deltaTime);
 
     // The stored form: "name+value+timestamp/" for each running counter, in list order.
     static std::string SaveText();

@@ -11,6 +11,7 @@
 #include "game/services/Taptic.h"
 #include "game/session/User.h"
 #include "game/ui/UIEffects.h"
+#include "game/ui/UIFlyCoin.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPerfectButton.h"
@@ -87,6 +88,7 @@ void UIFinish::FinishMenu() {
     const int level = User::instance ? User::instance->currentStage : 0;
     if (levelComplete) levelComplete->text = boss ? "BOSS LEVEL COMPLETED" : "LEVEL " + std::to_string(level) + " COMPLETED";
     WinSequence(Reward(boss, kills));
+    if (manager() && manager()->moneyText) FadeGroup(manager()->moneyText.get(), 1.0f, openFadeTime);
     Taptic::Medium();
 }
 
@@ -106,7 +108,10 @@ Sequence UIFinish::WinSequence(int moneys) {
                                 UIEffects::instance->TextCounter(self->moneysText.get(), 1, moneys, kCountTime, "", "+");
                             else if (self->moneysText)
                                 self->moneysText->text = "+" + std::to_string(moneys);
-                            if (User::instance) User::instance->AddMoneys(moneys, MoneyType::MainCurrency, kCountTime);
+                            // The flying coins count the coin label as they land.
+                            const float labelCount = self->flyCoin ? 0.0f : kCountTime;
+                            if (User::instance) User::instance->AddMoneys(moneys, MoneyType::MainCurrency, labelCount);
+                            if (self->flyCoin) self->flyCoin->FlyCoins(moneys);
                             AudioHandler::PlayClip("UI_count_money");
                         })
         .Insert(kWinButtonAt, PopIn(winButton.get(), kButtonPopTime))
@@ -217,6 +222,7 @@ void UIFinish::Fields(FieldVisitor& v) {
     v.Field("killsText", killsText);
     v.Field("moneysGroup", moneysGroup);
     v.Field("moneysText", moneysText);
+    v.Field("flyCoin", flyCoin);
     v.Field("winScreen", winScreen);
     v.Field("failScreen", failScreen);
     v.Field("winButton", winButton);

@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/ui/UIScreen.h"
 
+class UIFlyCoin;
 class UIPerfectButton;
 
 // The end-of-level screen with two panels. The win panel announces the completed level, shows the
@@ -21,6 +22,7 @@ public:
     engine::Handle<engine::Text> killsText;             // "x" and the number
     engine::Handle<engine::RectTransform> moneysGroup;  // the coins earned, popping in
     engine::Handle<engine::Text> moneysText;            // "+" and the number
+    engine::Handle<UIFlyCoin> flyCoin;                  // the coins flying to the coin counter
     engine::Handle<engine::GameObject> winScreen;
     engine::Handle<engine::GameObject> failScreen;
     engine::Handle<engine::Button> winButton;           // "next"

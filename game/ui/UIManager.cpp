@@ -7,17 +7,21 @@
 #include "engine/tween/Tweens.h"
 #include "game/character/Fighter.h"
 #include "game/character/Follow.h"
+#include "game/meta/UIBoosters.h"
 #include "game/meta/UIRateUs.h"
 #include "game/meta/UISettings.h"
 #include "game/meta/UIShop.h"
 #include "game/services/AudioHandler.h"
 #include "game/services/Taptic.h"
 #include "game/session/User.h"
+#include "game/ui/CounterList.h"
+#include "game/ui/UICounterManager.h"
 #include "game/ui/UIEffects.h"
 #include "game/ui/UITutorial.h"
 #include "game/ui/UIFinish.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIHome.h"
+#include "game/ui/UIPopups.h"
 #include "game/ui/UIReviveScreen.h"
 #include "game/ui/UIScreen.h"
 
@@ -68,6 +72,7 @@ void UIManager::Start() {
     if (settings) settings->InitializeSettings();
     if (nameField) nameField->SetTextWithoutNotify(user->nickname);
     if (rateUs) rateUs->Show();
+    if (boostersModule && IsOfferStage(user->currentStage)) boostersModule->Show();
     Handle<UIManager> self(this);
     user->onGameRunned += [self] {
         if (!self) return;
@@ -199,6 +204,12 @@ void UIManager::PreloadAllCategories() {
     if (shop) shop->PreloadAllCategories();
 }
 
+void UIManager::InitializeTimer() {
+    if (counterManager) counterManager->InitializeTimer();
+}
+
+void UIManager::SetCountersEnabled(bool enabled) { CounterList::countersEnabled = enabled; }
+
 void UIManager::ShowInGameSlider(float value) {
     if (gameModule) gameModule->ShowInGameSlider(value);
 }
@@ -258,6 +269,9 @@ void UIManager::Fields(FieldVisitor& v) {
     v.Field("settings", settings);
     v.Field("rateUs", rateUs);
     v.Field("shop", shop);
+    v.Field("popupsModule", popupsModule);
+    v.Field("counterManager", counterManager);
+    v.Field("boostersModule", boostersModule);
     v.Field("shopButton", shopButton);
     v.Field("tutorial", tutorial);
     v.Field("debugModule", debugModule);

@@ -13,9 +13,12 @@
 #include "game/services/IScreens.h"
 
 class Follow;
+class UIBoosters;
+class UICounterManager;
 class UIFinish;
 class UIGame;
 class UIHome;
+class UIPopups;
 class UIReviveScreen;
 class UIRateUs;
 class UISettings;
@@ -51,6 +54,9 @@ public:
     engine::Handle<UISettings> settings;                // opened by settingsButton
     engine::Handle<UIRateUs> rateUs;                    // the rate-us prompt, shown at scene start when due
     engine::Handle<UIShop> shop;                        // the skin shop
+    engine::Handle<UIPopups> popupsModule;              // the HUD's feedback labels
+    engine::Handle<UICounterManager> counterManager;    // the HUD's counters (a booster's stages)
+    engine::Handle<UIBoosters> boostersModule;          // the booster offer of offer stages
     engine::Handle<engine::Button> shopButton;          // the start menu's way into the shop
     engine::Handle<UITutorial> tutorial;                // hand-cursor hints
     engine::Handle<engine::GameObject> debugModule;     // developer panel; hidden when a run starts
@@ -92,6 +98,8 @@ public:
     void SetCameraRotationSmooth(float seconds) override;
     void InitializeRateUs() override;
     void PreloadAllCategories() override;
+    void InitializeTimer() override;
+    void SetCountersEnabled(bool enabled) override;
     void ShowInGameSlider(float value) override;
     void ShowGameModule() override;
     void UpdateSlider(float progress) override;

@@ -24,7 +24,11 @@ void BoostersManager::PreloadBoostersTimers() {
     Handle<BoostersManager> self(this);
     for (size_t i = 0; i < boosters.size(); ++i) {
         CounterData counter;
-        counter.timerName = boosters[i] ? boosters[i]->boosterName : std::string();
+        if (boosters[i]) {
+            counter.timerName = boosters[i]->boosterName;
+            counter.timerIcon = boosters[i]->boosterIcon;
+            counter.timerBackground = boosters[i]->boosterBackground;
+        }
         counter.timeTotal = static_cast<float>(stages);
         counter.timerCountType = CountType::manual;
         counter.onTimerComplete = [self] {
