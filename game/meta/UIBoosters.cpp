@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
@@ -291,6 +292,7 @@ void UIBoosters::Win(UISelectableItem* item) {
     const std::string name = item->gameObject()->name;
     Tweens::DelayedCall(grantDelay, [self, name] {
         if (!self) return;
+        Log::Info("booster offer: {} for the coming stages", name);
         if (BoostersManager::instance) BoostersManager::instance->SetBooster(BoosterNamed(name), true);
         CounterList::RunTimer(name);
         self->Hide();

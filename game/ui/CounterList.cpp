@@ -99,8 +99,9 @@ void CounterList::LoadText(const std::string& text) {
         float value = 0.0f;
         if (!counter || !ParseFloat(entry.substr(a + 1, b - a - 1), value)) continue;
         counter->timeStamp = std::string(entry.substr(b + 1));
+        // An unreadable timestamp counts as no time passed, not as time gained.
         if (counter->timerCountType == CountType::timestamp)
-            value = std::max(0.0f, value - Utilities::SecondsPassedFromTimestamp(counter->timeStamp));
+            value = std::max(0.0f, value - std::max(0.0f, Utilities::SecondsPassedFromTimestamp(counter->timeStamp)));
         Start(*counter, value);
     }
 }

@@ -175,3 +175,8 @@ Routine UIEffects::RandomItemsPickRoutine(std::vector<Handle<UISelectableItem>> 
     }
     if (onComplete) onComplete();
 }
+
+void UIEffects::Fields(FieldVisitor& v) {
+    Behaviour::Fields(v);
+    v.Field("UICoin", UICoin);
+}

@@ -39,6 +39,8 @@ public:
     // The anchored position that centres `to` over the centre of `from`.
     static glm::vec2 SwitchToRectTransform(const engine::RectTransform& from, const engine::RectTransform& to);
 
+    void Fields(engine::FieldVisitor& v) override;
+
     // Counts `text` from `from` to `to` over `time` s of game time, showing
     // additionalStartText + the number + additionalEndText; the last text shows `to`. A count
     // already running on the label stops.

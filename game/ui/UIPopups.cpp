@@ -55,8 +55,9 @@ Tween Punch(Component* c, float amplitude) {
     return DOPunchScale(c->transform(), glm::vec3(amplitude), UIPopups::punchTime, 3, 0.0f).SetLink(*c);
 }
 
-// Fades in, holds and fades out a label while it rises, then deactivates it.
-void FloatAndVanish(Text& text, float fadeIn, float hold, float fadeOut, float rise, float riseTime) {
+// Fades in, holds and fades out a label while it rises; then a copy is destroyed and the label
+// itself deactivated.
+void FloatAndVanish(Text& text, float fadeIn, float hold, float fadeOut, float rise, float riseTime, bool copy) {
     Handle<Text> label(&text);
     auto* rect = text.GetComponent<RectTransform>();
     text.color.a = 0.0f;
@@ -65,8 +66,10 @@ void FloatAndVanish(Text& text, float fadeIn, float hold, float fadeOut, float r
         .AppendInterval(hold)
         .Append(FadeText(label, 0.0f, fadeOut).SetEase(Ease::InOutSine))
         .Insert(0.0f, Rise(rect, rise, riseTime).SetEase(Ease::InOutSine))
-        .AppendCallback([label] {
-            if (label) label->gameObject()->SetActive(false);
+        .AppendCallback([label, copy] {
+            if (!label) return;
+            if (copy) Destroy(label->gameObject());
+            else label->gameObject()->SetActive(false);
         })
         .SetTarget(&text)
         .SetLink(text);
@@ -153,14 +156,14 @@ RectTransform* UIPopups::FloatingLabel(const std::string& text) {
 
 void UIPopups::CountRuby() {
     if (RectTransform* rect = FloatingLabel("+1"))
-        FloatAndVanish(*rect->GetComponent<Text>(), kFloatIn, kFloatHold, kFloatOut, kFloatRise, kFloatTime);
+        FloatAndVanish(*rect->GetComponent<Text>(), kFloatIn, kFloatHold, kFloatOut, kFloatRise, kFloatTime, true);
 }
 
 void UIPopups::CountOneAtPoint(const glm::vec3& worldPos) {
     RectTransform* rect = FloatingLabel("+1");
     if (!rect) return;
     Utilities::AllignRectToWorldPoint(*rect, worldPos);
-    FloatAndVanish(*rect->GetComponent<Text>(), kFloatIn, kFloatHold, kFloatOut, kFloatRise, kFloatTime);
+    FloatAndVanish(*rect->GetComponent<Text>(), kFloatIn, kFloatHold, kFloatOut, kFloatRise, kFloatTime, true);
 }
 
 void UIPopups::SizeUp() {
@@ -168,7 +171,7 @@ void UIPopups::SizeUp() {
     sizeUpText->gameObject()->SetActive(true);
     Tweens::Kill(sizeUpText.get());
     if (auto* rect = sizeUpText->GetComponent<RectTransform>()) rect->anchoredPosition = kSizeUpStart;
-    FloatAndVanish(*sizeUpText, kSizeUpIn, kSizeUpHold, kSizeUpOut, kFloatRise, kSizeUpTime);
+    FloatAndVanish(*sizeUpText, kSizeUpIn, kSizeUpHold, kSizeUpOut, kFloatRise, kSizeUpTime, false);
 }
 
 void UIPopups::CountPoints() {
@@ -176,7 +179,7 @@ void UIPopups::CountPoints() {
     pointsCombo = animating ? pointsCombo + 1 : 1;
     points += pointsCombo;
     if (RectTransform* rect = FloatingLabel("+" + std::to_string(pointsCombo)))
-        FloatAndVanish(*rect->GetComponent<Text>(), kFloatIn, kFloatHold, kFloatOut, kFloatRise, kFloatTime);
+        FloatAndVanish(*rect->GetComponent<Text>(), kFloatIn, kFloatHold, kFloatOut, kFloatRise, kFloatTime, true);
     if (!pointsText) return;
     pointsText->text = std::to_string(points);
     if (!animating) Punch(pointsText.get(), 1.1f).SetTarget(pointsText->transform());

@@ -102,6 +102,18 @@ TEST_F(AutoplayRunTest, FiveLevelsAreWonAndPaid) {
     EXPECT_EQ(rated[0]["show_reason"], "new_version");
     EXPECT_EQ(rated[0]["rate_result"], 4);
     EXPECT_EQ(Stored("RateUs_Attempts"), 3);
+    // The free booster offer before the third level was taken, and that level was played with it.
+    EXPECT_EQ(Stored("LastLevelWhenBoostersShown"), 2);
+    const std::string queue = StoredString("BoostersQueue");
+    EXPECT_FALSE(queue.empty());
+    EXPECT_EQ(queue.find("Soul taker"), std::string::npos) << queue;
+    std::ifstream logFile(dir / "data" / "steelwind.log");
+    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    const size_t granted = log.find("booster offer: Soul taker");
+    ASSERT_NE(granted, std::string::npos);
+    EXPECT_LT(log.find("level 3: "), granted);
+    EXPECT_LT(granted, log.find("level_number: 3")) << "before the third level's run began";
+    EXPECT_EQ(log.find("booster offer: ", granted + 1), std::string::npos) << "one offer in five levels";
 }
 
 TEST_F(AutoplayRunTest, TwentyLevelsAreWonWithAnotherSeed) {

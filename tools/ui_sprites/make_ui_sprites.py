@@ -171,9 +171,106 @@ def main():
     write_png(os.path.join(OUT, "flare.png"), 64, 8,
               [[(255, 255, 255, round(255 * max(0.0, math.cos((px + 0.5 - 32) / 32 * math.pi / 2)) ** 2))
                 for px in range(64)] for _ in range(8)])
+    booster_icons()
     # Dark at the top, clear at the bottom: behind the screens' titles.
     write_png(os.path.join(OUT, "shade.png"), 4, 128,
               [[(0, 0, 0, round(255 * (1 - py / 127) ** 1.5))] * 4 for py in range(128)])
+
+
+def card(name, top, bottom, glow):
+    """A booster's card: a rounded panel shading from top to bottom, a soft glow behind the icon
+    and a light rim."""
+    w, h = 160, 200
+    rows = []
+    for py in range(h):
+        row = []
+        for px in range(w):
+            x, y = px + 0.5, py + 0.5
+            d = rounded_box(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, 26)
+            a = coverage(d)
+            t = y / h
+            c = [top[i] * (1 - t) + bottom[i] * t for i in range(3)]
+            g = max(0.0, 1 - math.hypot(x - w / 2, y - h * 0.42) / (w * 0.5)) ** 2
+            c = [min(1.0, c[i] + glow[i] * g * 0.8) for i in range(3)]
+            rim = coverage(abs(d + 5) - 2.5) * 0.45
+            c = [c[i] * (1 - rim) + rim for i in range(3)]
+            row.append(tuple(round(v * 255) for v in c) + (round(a * 255),))
+        rows.append(row)
+    write_png(os.path.join(OUT, name + ".png"), w, h, rows)
+
+
+def button(name, top, bottom):
+    """A call-to-action button shading from top to bottom with a glossy upper half; sliced by a
+    48 px border."""
+    w, h = 128, 128
+    rows = []
+    for py in range(h):
+        row = []
+        for px in range(w):
+            x, y = px + 0.5, py + 0.5
+            a = coverage(rounded_box(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, 44))
+            t = y / h
+            c = [top[i] * (1 - t) + bottom[i] * t for i in range(3)]
+            gloss = 0.18 * coverage(rounded_box(x, y, w / 2, h * 0.3, w / 2 - 10, h * 0.2, 26))
+            c = [min(1.0, c[i] + gloss) for i in range(3)]
+            row.append(tuple(round(v * 255) for v in c) + (round(a * 255),))
+        rows.append(row)
+    write_png(os.path.join(OUT, name + ".png"), w, h, rows)
+
+
+def booster_icons():
+    """The boosters' icons and cards, and the video mark of buttons that play a rewarded video."""
+    dark = (0.10, 0.08, 0.16, 1)
+    skull = lambda x, y: max(min(circle(x, y, 64, 54, 40), rounded_box(x, y, 64, 92, 24, 18, 8)),
+                             -circle(x, y, 48, 56, 11), -circle(x, y, 80, 56, 11),
+                             -polygon(x, y, [(64, 70), (71, 82), (57, 82)]),
+                             -rounded_box(x, y, 56, 104, 2.5, 8, 1), -rounded_box(x, y, 72, 104, 2.5, 8, 1))
+    save("booster_soul", (128, 128), [(lambda x, y: skull(x, y) - 5, dark),
+                                       (skull, (0.93, 0.88, 1.0, 1))])
+
+    def flake(x, y):
+        dx, dy = x - 64, y - 64
+        r = math.hypot(dx, dy)
+        a = (math.atan2(dy, dx) + math.pi / 6) % (math.pi / 3) - math.pi / 6
+        u, v = r * math.cos(a), abs(r * math.sin(a))
+        arm = max(abs(v) - 5, u - 54)
+        branch = min(abs((u - 34) * 0.6 - v * 0.8) - 4 if 34 <= u + v * 0.7 <= 62 and v < 18 else 99,
+                     abs((u - 16) * 0.6 - v * 0.8) - 4 if 16 <= u + v * 0.7 <= 40 and v < 13 else 99)
+        return min(arm, branch, circle(x, y, 64, 64, 10))
+    save("booster_frost", (128, 128), [(lambda x, y: flake(x, y) - 4, (0.05, 0.25, 0.45, 1)),
+                                        (flake, (0.80, 0.95, 1.0, 1))])
+    sticks = lambda x, y: min(rounded_box(x, y, 44, 78, 13, 38, 6), rounded_box(x, y, 64, 74, 13, 42, 6),
+                              rounded_box(x, y, 84, 78, 13, 38, 6))
+    fuse = lambda x, y: abs(circle(x, y, 84, 34, 20)) - 3 if x < 84 and y < 34 else 99
+    spark = [(64 + (22 if i % 2 == 0 else 8) * math.sin(i * math.pi / 6) - 22,
+              18 - (22 if i % 2 == 0 else 8) * math.cos(i * math.pi / 6)) for i in range(12)]
+    save("booster_dynamite", (128, 128), [
+        (lambda x, y: sticks(x, y) - 4, dark),
+        (sticks, (0.86, 0.16, 0.14, 1)),
+        (lambda x, y: max(sticks(x, y), abs(y - 84) - 6), (0.35, 0.22, 0.12, 1)),
+        (fuse, (0.30, 0.25, 0.20, 1)),
+        (lambda x, y: polygon(x, y, spark), (1.0, 0.82, 0.2, 1)),
+        (lambda x, y: circle(x, y, 42, 18, 6), (1, 1, 0.9, 1)),
+    ])
+    bolt = [(76, 6), (30, 70), (60, 70), (46, 122), (98, 52), (68, 52), (84, 6)]
+    save("booster_lightning", (128, 128), [(lambda x, y: polygon(x, y, bolt) - 5, (0.35, 0.22, 0.02, 1)),
+                                            (lambda x, y: polygon(x, y, bolt), (1.0, 0.86, 0.18, 1)),
+                                            (lambda x, y: polygon(x, y, [(76, 14), (44, 62), (58, 62)]), (1, 1, 0.8, 0.8))])
+    cross = lambda x, y: min(abs(circle(x, y, 64, 64, 42)) - 7, circle(x, y, 64, 64, 9),
+                             rounded_box(x, y, 64, 14, 5, 18, 3), rounded_box(x, y, 64, 114, 5, 18, 3),
+                             rounded_box(x, y, 14, 64, 18, 5, 3), rounded_box(x, y, 114, 64, 18, 5, 3))
+    save("booster_headshot", (128, 128), [(lambda x, y: cross(x, y) - 4, dark),
+                                           (cross, (1.0, 0.30, 0.30, 1))])
+    save("video", (128, 128), [(lambda x, y: min(rounded_box(x, y, 52, 64, 40, 30, 10),
+                                                  polygon(x, y, [(88, 64), (120, 40), (120, 88)]) - 3), WHITE),
+                               (lambda x, y: polygon(x, y, [(42, 48), (68, 64), (42, 80)]), (0.1, 0.1, 0.2, 1))])
+    button("button_video", (1.0, 0.62, 0.16), (0.93, 0.36, 0.06))
+    button("button_free", (0.35, 0.86, 0.36), (0.13, 0.62, 0.24))
+    card("card_violet", (0.38, 0.20, 0.62), (0.16, 0.07, 0.30), (0.70, 0.50, 1.0))
+    card("card_ice", (0.22, 0.55, 0.85), (0.06, 0.20, 0.45), (0.60, 0.90, 1.0))
+    card("card_red", (0.85, 0.30, 0.16), (0.40, 0.08, 0.06), (1.0, 0.65, 0.30))
+    card("card_gold", (0.85, 0.62, 0.10), (0.42, 0.24, 0.04), (1.0, 0.90, 0.45))
+    card("card_crimson", (0.70, 0.10, 0.22), (0.28, 0.03, 0.10), (1.0, 0.45, 0.50))
 
 
 if __name__ == "__main__":

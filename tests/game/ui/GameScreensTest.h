@@ -85,6 +85,9 @@ protected:
     }
 
     static void LoadGame() { engine::SceneManager::LoadSceneNow(engine::SceneManager::BuildIndexOf("Game")); }
+    // As if the booster offer of that 1-based level had been closed already, so that the start
+    // menu is the first screen.
+    static void OfferSeen(int level) { engine::Prefs::SetInt("LastLevelWhenBoostersShown", level - 1); }
 
     // Runs frames until the condition holds or `seconds` have passed; true when it held.
     template <class Condition> static bool RunUntil(Condition condition, double seconds) {

@@ -42,6 +42,7 @@ protected:
         ads->androidRewardedAdUnitId = "rew";
         go->SetActive(true);
         User::startLevelOverride = level;
+        OfferSeen(level);
         LoadGame();
         ASSERT_TRUE(WaitForClearView());
         Tap(UIManager::instance->startButton.get());

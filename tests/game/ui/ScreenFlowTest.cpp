@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/level/Level.h"
+#include "game/ui/UIEffects.h"
 #include "game/ui/UIFinish.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIHome.h"
@@ -18,6 +19,7 @@ protected:
     // Loads the game at a 1-based level and taps the start menu once the view is clear.
     void StartLevel(int level) {
         User::startLevelOverride = level;
+        OfferSeen(level);
         LoadGame();
         ASSERT_TRUE(WaitForClearView());
         Tap(ui()->startButton.get());
@@ -38,6 +40,7 @@ protected:
 
 TEST_F(ScreenFlowTest, TheStartMenuShowsTheLevelAndItsTapTurnsItIntoTheHud) {
     User::startLevelOverride = 3;
+    OfferSeen(3);
     LoadGame();
     Frames(1);
     EXPECT_EQ(LeagueTitle(), "LEVEL 3");
@@ -116,7 +119,11 @@ TEST_F(ScreenFlowTest, AWonLevelPaysFiveCoinsAKillAndItsNextButtonLoadsTheNextLe
     RunUntil([] { return false; }, 0.6);
     EXPECT_EQ(finish()->moneysText->text, "+45");
     EXPECT_EQ(user->moneys, 95);
-    EXPECT_EQ(ui()->coinsText->text, "95");
+    EXPECT_EQ(ui()->moneyText->alpha, 1.0f) << "the coin counter is back on screen";
+    EXPECT_EQ(ui()->coinsText->text, "50") << "the coins are on their way to it";
+    EXPECT_GT(UIEffects::instance->transform()->childCount(), 0u);
+    RunUntil([] { return false; }, 1.3);
+    EXPECT_EQ(ui()->coinsText->text, "95") << "counted up as they landed";
     ASSERT_TRUE(Autoplay::IsReady(finish()->winButton.get()));
 
     Tap(finish()->winButton.get());
