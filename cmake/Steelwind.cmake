@@ -19,12 +19,17 @@ endfunction()
 steelwind_header_owner(steelwind_headers)
 steelwind_header_owner(steelwind_test_headers GTest::gtest)
 target_precompile_headers(steelwind_test_headers PRIVATE <gtest/gtest.h>)
+# Test code is compiled unoptimised: optimising its many assertion expansions costs more build
+# time than the tests would gain, and the game code they drive keeps its preset's optimisation.
+set(STEELWIND_TEST_COMPILE_OPTIONS -O0)
+target_compile_options(steelwind_test_headers PRIVATE ${STEELWIND_TEST_COMPILE_OPTIONS})
 
 # Gives a target the shared precompiled header (the test one for test programs).
 function(steelwind_use_headers target)
   cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
   if(ARG_TEST)
     target_precompile_headers(${target} REUSE_FROM steelwind_test_headers)
+    target_compile_options(${target} PRIVATE ${STEELWIND_TEST_COMPILE_OPTIONS})
   else()
     target_precompile_headers(${target} REUSE_FROM steelwind_headers)
   endif()

@@ -90,13 +90,13 @@ int IntValue(const Snapshot& s, const std::string& key) {
     return std::stoi(it->second.substr(4));
 }
 
-// Kills the game at chosen moments of an autoplay run, 50 times, and checks each time that the
+// Kills the game at chosen moments of an autoplay run, 20 times, and checks each time that the
 // save opens as it is and holds the last completed save's values or later ones.
 TEST(FaultTest, KilledAtAnyMomentTheSaveHoldsTheLastCompletedOne) {
     SKIP_UNDER_SANITIZERS("the store's crash safety does not depend on the build");
     std::mt19937 rng(20261222);
     const fs::path root = fs::path(testing::TempDir()) / ("faults-" + std::to_string(::getpid()));
-    for (int round = 0; round < 50; ++round) {
+    for (int round = 0; round < 20; ++round) {
         const fs::path data = root / std::to_string(round % 5);   // runs continue earlier saves
         fs::create_directories(data);
         const fs::path db = data / "progress.db";

@@ -36,9 +36,11 @@ protected:
 TEST_F(GameFrameTest, StartMenuShowsSkyLitShapesAndItsText) {
     std::string error;
     if (!DrawOffscreen(error)) GTEST_SKIP() << "no GL context: " << error;
+    PlayUndrawn();
     LoadGame();
     ASSERT_TRUE(WaitForClearView());
     RunUntil([] { return false; }, 1.0);
+    DrawFramesOffscreen();
     Image frame;
     ASSERT_TRUE(RenderServer::device()->ReadPixels(frame));
     ASSERT_EQ(frame.width, 540);

@@ -192,8 +192,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Templates that include themselves, directly, through another or through a field, and trees too
 // deep for the loader's stack: refused naming the file, never followed until the stack runs out.
 TEST_F(ContentLoaderTest, CyclesAndDeepNestingAreRefusedNamingTheFile) {
-    std::string deep = R"({"name": "Deep"})";
-    for (int i = 0; i < 20000; ++i) deep = R"({"name": "Deep", "children": [)" + deep + "]}";
+    // 20000 openings, the innermost object, 20000 closings: appended, not wrapped, or building it
+    // would copy gigabytes.
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) deep += R"({"name": "Deep", "children": [)";
+    deep += R"({"name": "Deep"})";
+    for (int i = 0; i < 20000; ++i) deep += "]}";
     struct Case {
         const char* what;
         std::vector<std::pair<const char*, std::string>> files;

@@ -70,21 +70,16 @@ protected:
         ShopScreenTest::SetUp();
         std::string error;
         if (!DrawOffscreen(error)) GTEST_SKIP() << "no GL context here: " << error;
+        PlayUndrawn();
     }
     void Keep(const std::string& name) {
+        DrawFramesOffscreen();
         const auto folder = std::filesystem::path(STEELWIND_BINARY_DIR) / "screenshots";
         std::filesystem::create_directories(folder);
         std::string error;
         ASSERT_TRUE(RenderServer::SaveScreenshot(folder / (name + ".png"), &error)) << error;
         ASSERT_TRUE(RenderServer::device()->ReadPixels(frame));
-    }
-    // Runs on without drawing, which the checks between the pictures do not need.
-    template <class Condition> static bool Undrawn(Condition condition, double seconds) {
-        RenderServer::Install(CreateHeadlessRenderDevice({540, 960}));
-        const bool held = RunUntil(condition, seconds);
-        std::string error;
-        DrawOffscreen(error);
-        return held;
+        PlayUndrawn();
     }
     // Whether the element shows a colour close to `rgb` (0xRRGGBB) at a fraction of its rectangle
     // (from its bottom-left corner).
@@ -110,7 +105,7 @@ TEST_F(ShopScreenshotTest, TheShopAndTheHandHoldingABoughtSkin) {
     RunUntil([] { return false; }, 0.7);
     Keep("shop_roulette");
     EXPECT_TRUE(Shop()->isRunning);
-    EXPECT_TRUE(Undrawn([] { return !Shop()->isRunning; }, 8.0)) << "the roulette ends";
+    EXPECT_TRUE(RunUntil([] { return !Shop()->isRunning; }, 8.0)) << "the roulette ends";
 
     TapTab(1);
     Tap(Shop()->GetItemSlot("Frost"));
@@ -126,8 +121,7 @@ TEST_F(ShopScreenshotTest, TheShopAndTheHandHoldingABoughtSkin) {
     const std::string bought = Shop()->sharedSelectedItem->name;
     Tap(Shop()->exitButton.get());
     Tap(UIManager::instance->startButton.get());
-    Undrawn([] { return false; }, 1.0);
-    RunUntil([] { return false; }, 0.1);
+    RunUntil([] { return false; }, 1.1);
     Keep("hand_" + bought);
     EXPECT_EQ(User::instance->fighter->weaponHandler->currentShell->name, bought);
 }

@@ -84,6 +84,19 @@ protected:
         return true;
     }
 
+    // Tests that keep pictures play undrawn at `size` and draw only the frames they keep
+    // (DrawFramesOffscreen): a frame of the software renderer costs many times the game's own.
+    static void PlayUndrawn(glm::ivec2 size = {540, 960}) {
+        engine::RenderServer::Install(engine::CreateHeadlessRenderDevice(size));
+    }
+    // Draws the next frames offscreen at `size` (two, so that nothing drawn lags a frame behind);
+    // the last stays on the device, to be read or saved, until PlayUndrawn.
+    static void DrawFramesOffscreen(glm::ivec2 size = {540, 960}) {
+        std::string error;
+        ASSERT_TRUE(DrawOffscreen(error, size)) << error;
+        for (int frame = 0; frame < 2; ++frame) engine::Engine::Frame(kFrame);
+    }
+
     static void LoadGame() { engine::SceneManager::LoadSceneNow(engine::SceneManager::BuildIndexOf("Game")); }
     // As if the booster offer of that 1-based level had been closed already, so that the start
     // menu is the first screen.

@@ -27,15 +27,18 @@ protected:
         GameScreensTest::SetUp();
         std::string error;
         if (!DrawOffscreen(error, shape())) GTEST_SKIP() << "no GL context here: " << error;
+        PlayUndrawn(shape());
     }
     virtual glm::ivec2 shape() const { return {540, 960}; }
-    // Saves the last frame under `name` and keeps it for the colour checks.
+    // Draws the next frames, saves the last under `name` and keeps it for the colour checks.
     void Keep(const std::string& name) {
+        DrawFramesOffscreen(shape());
         const auto folder = std::filesystem::path(STEELWIND_BINARY_DIR) / "screenshots";
         std::filesystem::create_directories(folder);
         std::string error;
         ASSERT_TRUE(RenderServer::SaveScreenshot(folder / (name + ".png"), &error)) << error;
         ASSERT_TRUE(RenderServer::device()->ReadPixels(frame));
+        PlayUndrawn(shape());
     }
     // The colour at a fraction of an element's screen rectangle (from its bottom-left corner).
     Rgb At(const Component* element, glm::vec2 fraction) const {
