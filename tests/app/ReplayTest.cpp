@@ -25,9 +25,18 @@ protected:
 
     std::string Quoted(const fs::path& p) const { return ShellQuote(p.string()); }
     fs::path Recording() const { return dir / "run.json"; }
-    // Leaves a save in the folder: one level played.
-    int Played(const fs::path& data) const {
-        return RunSteelwind("--headless --autoplay --levels 1 --fixed-dt 0.0166667 --seed 3 --data-dir " + Quoted(data)).status;
+    // Leaves a save in the folder, as of a player on the third level with some coins.
+    static void WriteSave(const fs::path& data) {
+        fs::create_directories(data);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((data / "progress.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value);"
+                               "INSERT INTO prefs VALUES ('Stage', 'int', 2), ('moneys', 'int', 120),"
+                               " ('nickname', 'string', 'Ann');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
     }
 
     ProgramRun Record(const std::string& how) {
@@ -42,11 +51,10 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    // The replayed run ended in the recorded one's save, with its analytics lines (those the
-    // recorded folder had before the run aside).
-    void ExpectSameRun(size_t bytesBefore = 0) {
+    // The replayed run ended in the recorded one's save, with its analytics lines.
+    void ExpectSameRun() {
         EXPECT_EQ(StoredRows(dir / "replayed" / "progress.db"), StoredRows(dir / "recorded" / "progress.db"));
-        EXPECT_EQ(Lines(dir / "replayed" / "analytics.jsonl"), Lines(dir / "recorded" / "analytics.jsonl").substr(bytesBefore));
+        EXPECT_EQ(Lines(dir / "replayed" / "analytics.jsonl"), Lines(dir / "recorded" / "analytics.jsonl"));
     }
 
     fs::path dir;
@@ -74,8 +82,7 @@ TEST_F(ReplayTest, ThreeAutoplayLevelsReplayToTheSameSaveAndAnalytics) {
 
 // A human-paced run on a started save: the save and the throws come back with the file.
 TEST_F(ReplayTest, ShortHumanPacedRunFromAStartedSaveReplaysTheSame) {
-    ASSERT_EQ(Played(dir / "recorded"), 0);
-    const size_t before = Lines(dir / "recorded" / "analytics.jsonl").size();
+    WriteSave(dir / "recorded");
     const ProgramRun recorded = Record("--autoplay=human --frames 1500 --seed 9 --offline --quality low");
     ASSERT_EQ(recorded.status, 0) << recorded.output;
     const nlohmann::json file = nlohmann::json::parse(Lines(Recording()));
@@ -85,7 +92,8 @@ TEST_F(ReplayTest, ShortHumanPacedRunFromAStartedSaveReplaysTheSame) {
     ASSERT_GE(file["pointer"].size(), 6u) << "the run got to throwing";
     const ProgramRun replayed = Replay(Recording());
     ASSERT_EQ(replayed.status, 0) << replayed.output;
-    ExpectSameRun(before);
+    EXPECT_EQ(AnalyticsEvents(dir / "replayed", "level_start").at(0)["level_number"], 3) << "played on from the save";
+    ExpectSameRun();
 }
 
 TEST_F(ReplayTest, ReplaysThatWouldPlaySomethingElseAreRefusedWithTwo) {
@@ -103,8 +111,7 @@ TEST_F(ReplayTest, ReplaysThatWouldPlaySomethingElseAreRefusedWithTwo) {
     const fs::path otherContent = dir / "content";
     fs::copy(STEELWIND_CONTENT_DIR, otherContent, fs::copy_options::recursive);
     std::ofstream(otherContent / "Settings.json", std::ios::app) << "\n";
-    fs::create_directories(dir / "used");
-    ASSERT_EQ(Played(dir / "used"), 0);
+    WriteSave(dir / "used");
 
     const struct {
         fs::path file;
