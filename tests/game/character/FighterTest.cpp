@@ -298,4 +298,42 @@ TEST_F(FighterTest, AKillWhilePausedDoesNothingAndAFailedReviveDies) {
     EXPECT_EQ(camera->eulerOffset.x, -65.0f) << "the view turns to the sky";
 }
 
+// Killed while held at an enemy waypoint (the route waits on the fighter's move) or on the way to
+// one (the walk ends after the death and the route stops for the dead fighter): a revive after the
+// loss lets the fighter go on along the route from there.
+class ReviveAfterLossTest : public FighterTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReviveAfterLossTest, TheRevivedFighterGoesOnFromWhereItFell) {
+    const bool killedWalking = GetParam();
+    GameObject::Create("Screens")->AddComponent<FinishProbe>();
+    AddWaypoint({0, 0, 2});
+    Waypoint* fight = AddWaypoint({0, 0, 6}, Waypoint::Type::Enemy);
+    AddWaypoint({0, 0, 10});
+    AddWaypoint({0, 0, 14});
+    session->gameObject()->SetActive(true);
+    StartFighter();
+    fighter->InitializeFighter();   // as the session's start-up does: a loss stops its routines
+    GameObject* foe = GameObject::Create("Foe");
+    if (!killedWalking) fight->enemiesList.push_back(foe->AddComponent<BoxCollider>());
+    session->gameIsRunning = true;
+    Seconds(killedWalking ? 0.5 : 1.5);
+    fighter->GetKilled();
+    ASSERT_TRUE(fighter->dead);
+    fight->enemiesList.clear();
+    Seconds(2.0);
+    EXPECT_NEAR(fighter->transform()->position().z, 2.0f, 1e-4f) << "the dead fighter goes nowhere";
+    EXPECT_EQ(WaypointsManager::instance->numberWaypoint, 1);
+
+    session->Revive();
+    Seconds(2.0);   // the black fades in and out
+    EXPECT_TRUE(session->gameIsRunning);
+    EXPECT_FALSE(fighter->dead);
+    EXPECT_FALSE(fighter->isFinish);
+    Seconds(2.1);
+    EXPECT_GE(WaypointsManager::instance->numberWaypoint, 3) << "past the enemy waypoint and the next";
+    EXPECT_GT(fighter->transform()->position().z, 10.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ReviveAfterLossTest, ::testing::Values(false, true));
+
 } // namespace
