@@ -10,6 +10,8 @@
 #include "game/meta/UISettings.h"
 #include "game/objects/BombsTrap.h"
 #include "game/objects/Interactable.h"
+#include "game/objects/TrapActivator.h"
+#include "game/objects/TrapCreator.h"
 #include "game/weapons/WeaponHandler.h"
 
 using namespace engine;
@@ -120,6 +122,28 @@ INSTANTIATE_TEST_SUITE_P(
                     TrapShotCase{"BombRow", "Traps/Bombs", {3.0f, 0, 22.5f},
                                  [](GameObject& trap) { return trap.GetComponent<BombsTrap>()->isDetected(); }}),
     [](const testing::TestParamInfo<TrapShotCase>& info) { return std::string(info.param.name); });
+
+// A fire trap whose side burner is under the first stage's first enemy, too far from its middle
+// for a near look: the enemy stands in its flame volume, so the button is the first shot.
+TEST_F(AutoplayTest, PlayPressesTheButtonOfATrapWhoseVolumeHoldsAnEnemy) {
+    LoadGame();
+    ASSERT_TRUE(WaitForClearView());
+    GameObject* group = GameObject::Create("Fire Trap");
+    group->SetActive(false);
+    group->transform()->SetPosition({3.855f, 0, 15.881f});
+    GameObject* buttonObject = Instantiate(Resources::Load("Traps/Button")->root(), group->transform());
+    buttonObject->transform()->SetLocalPosition({-3.0f, 0, 0.6f});
+    GameObject* holder = GameObject::Create("Traps");
+    holder->transform()->SetParent(group->transform(), false);
+    Instantiate(Resources::Load("Traps/Fire")->root(), holder->transform());
+    group->AddComponent<TrapCreator>()->parentTrap = holder;
+    group->SetActive(true);
+    const Handle<TrapActivator> button(buttonObject->GetComponent<TrapActivator>());
+    Autoplay::mode = Autoplay::Mode::Play;
+    ASSERT_TRUE(RunUntil([&] { return button->isPressed(); }, 20.0));
+    EXPECT_EQ(Level::instance->countKillEnemy(), 0) << "the button is the first shot";
+    EXPECT_TRUE(RunUntil([] { return Level::instance->countKillEnemy() >= 1; }, 3.0));
+}
 
 TEST_F(AutoplayTest, NoButtonIsOfferedWhileAScreenFadesIn) {
     LoadGame();
