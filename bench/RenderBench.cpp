@@ -147,4 +147,17 @@ void BM_RenderGameFrame(benchmark::State& state, RenderQuality quality) {
 BENCHMARK_CAPTURE(BM_RenderGameFrame, high, RenderQuality::High)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderGameFrame, low, RenderQuality::Low)->Unit(benchmark::kMillisecond);
 
+// The first stage's start view at high quality in each location (levels 1, 11, … 51, as
+// `steelwind --level N --frames 400` shows them): what a location's textures and background set
+// add to a frame.
+void BM_RenderLocationFrame(benchmark::State& state) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    OffscreenRenderer gl(state, RenderDeviceSettings::For(RenderQuality::High));
+    if (!gl.device) return;
+    BenchGame game(static_cast<int>(state.range(0)), std::move(gl.device));
+    for (int i = 0; i < 400; ++i) Engine::Frame(kFrame);
+    MeasureFrames(state);
+}
+BENCHMARK(BM_RenderLocationFrame)->DenseRange(1, 51, 10)->Unit(benchmark::kMillisecond);
+
 } // namespace
