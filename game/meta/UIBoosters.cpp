@@ -284,9 +284,10 @@ void UIBoosters::Win(UISelectableItem* item) {
     }
     if (item->highlight) Tweens::Kill(item->highlight.get());
     item->Select();
-    if (confetti) {
-        confetti->transform()->SetParent(item->transform(), false);
-        if (auto* rect = confetti->GetComponent<RectTransform>()) rect->anchoredPosition = glm::vec2(0.0f);
+    // Over the item, but above every window: the burst stays on the screen's top layer.
+    auto* target = item->GetComponent<RectTransform>();
+    if (auto* burst = confetti ? confetti->GetComponent<RectTransform>() : nullptr; burst && target) {
+        burst->SetPosition(target->screenRect().center());
         confetti->Play();
     }
     const std::string name = item->gameObject()->name;
