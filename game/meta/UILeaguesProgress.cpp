@@ -49,6 +49,13 @@ void UILeaguesProgress::CalculateLeagues(int currentLevel) {
 
 int UILeaguesProgress::GetLevelInLeague(int stageIndex) const { return Locate(stagesInLeague, stageIndex).level; }
 
+bool UILeaguesProgress::EarnsLastKey() const {
+    int last = 0;
+    for (int keyLevel : keyLevels)
+        if (keyLevel <= visiblePoints) last = keyLevel;
+    return last > 0 && level == last;
+}
+
 void UILeaguesProgress::InitializeUI(int currentLevel) {
     CalculateLeagues(currentLevel);
     if (!stageSkins.empty()) {
@@ -56,7 +63,8 @@ void UILeaguesProgress::InitializeUI(int currentLevel) {
         nextSkin = stageSkins[league + 1 < static_cast<int>(stageSkins.size()) ? league + 1 : 0];
     }
     completedPoints = level;
-    keysShown = level > 14 ? 3 : level > 10 ? 2 : level > 5 ? 1 : 0;
+    keysShown = static_cast<int>(std::count_if(std::begin(keyLevels), std::end(keyLevels),
+                                               [this](int keyLevel) { return level > keyLevel; }));
     levelText = level == 10 ? "BOSS LEVEL" : "LEVEL " + std::to_string(currentLevel + 1);
 }
 

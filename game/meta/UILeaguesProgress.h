@@ -18,6 +18,8 @@ public:
         int entry = 0;
     };
 
+    static constexpr int keyLevels[3] = {5, 10, 14};   // levels completed in a league that earn its keys
+
     std::vector<int> stagesInLeague{10};   // levels of league 0, 1, 2…; the last entry repeats
     std::vector<engine::Asset<engine::Texture>> stageSkins;   // one picture per league before they repeat
     int loops = 0;    // times the league index wrapped around stageSkins
@@ -39,6 +41,8 @@ public:
     void CalculateLeagues(int currentLevel);
     // The 1-based position of a stage index inside its league.
     int GetLevelInLeague(int stageIndex) const;
+    // Completing the current level earns the last key its league holds.
+    bool EarnsLastKey() const;
 
     static LeaguePosition Locate(const std::vector<int>& stagesInLeague, int currentLevel);
 

@@ -159,6 +159,10 @@ public:
     void OnFingerRelease();
     void Previews(UIShopSlot* slot);
     void RunPreviewAnimation();
+    // Puts a skin's display copy into a preview holder on the UI layer, upright for its camera.
+    static void PlaceInPreviewHolder(engine::GameObject* preview, engine::Transform* holder);
+    // The holder's endless slow turn and rise.
+    static void AnimatePreviewHolder(engine::Transform* holder);
     void UpdateButtons();
     void HideButtons(bool hide);
     void SetInteractive(bool interactive);

@@ -104,18 +104,23 @@ void UIShop::Previews(UIShopSlot* slot) {
     GameObject* preview = slot->item->InstantiatePreview();
     activePreview = preview;
     if (!preview) return;
+    PlaceInPreviewHolder(preview, previewHolder.get());
+    preview->transform()->SetLocalScale(glm::vec3(kPreviewScale * slot->item->previewScale));
+}
+
+void UIShop::PlaceInPreviewHolder(GameObject* preview, Transform* holder) {
     Transform* t = preview->transform();
-    if (previewHolder) t->SetParent(previewHolder.get(), false);
+    if (holder) t->SetParent(holder, false);
     t->SetLocalPosition(glm::vec3(0.0f));
     t->SetLocalEulerAngles(kPreviewEuler);
-    t->SetLocalScale(glm::vec3(kPreviewScale * slot->item->previewScale));
     static const int uiLayer = LayerMask::NameToLayer("UI");
     SetLayerRecursively(preview, uiLayer);
 }
 
-void UIShop::RunPreviewAnimation() {
-    if (!previewHolder) return;
-    Transform* holder = previewHolder.get();
+void UIShop::RunPreviewAnimation() { AnimatePreviewHolder(previewHolder.get()); }
+
+void UIShop::AnimatePreviewHolder(Transform* holder) {
+    if (!holder) return;
     Tweens::Kill(holder);
     holder->SetLocalEulerAngles(kHolderEuler);
     DOLocalRotate(holder, glm::vec3(0.0f, kPreviewTurn, 0.0f), kPreviewTurnTime)

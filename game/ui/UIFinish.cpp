@@ -1,11 +1,18 @@
 #include "game/ui/UIFinish.h"
 
+#include <algorithm>
 #include <string>
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 #include "game/level/Level.h"
+#include "game/meta/UIChestRoom.h"
+#include "game/meta/UIExposedGift.h"
+#include "game/meta/UILeaguesProgress.h"
+#include "game/meta/UIShop.h"
+#include "game/meta/UIShopSlot.h"
+#include "game/meta/UISkinProgress.h"
 #include "game/services/ADManager.h"
 #include "game/services/AudioHandler.h"
 #include "game/services/Taptic.h"
@@ -23,11 +30,14 @@ STEELWIND_COMPONENT(UIFinish);
 
 namespace {
 
+constexpr float kBarAt = 0.3f;            // s into the win sequence: the skin-progress bar pops in
+constexpr float kBarStepAt = 1.5f;        // s: the bar takes the level's step
 constexpr float kGroupsAt = 0.7f;         // s into the win sequence: kills and coins pop in
 constexpr float kCountAt = 0.9f;          // s: the coins count up and are paid
 constexpr float kCountTime = 0.5f;        // s of counting
 constexpr float kPopTime = 0.4f;          // s of a group's pop
 constexpr float kWinButtonAt = 1.0f;      // s: the next button pops in
+constexpr float kWinButtonAtGift = 2.3f;  // s: the same when the bar fills and the gift follows
 constexpr float kButtonPopTime = 0.5f;
 constexpr float kLoseButtonDelay = 0.25f; // s before the retry button pops after a revive offer
 constexpr float kLoseButtonPopTime = 0.35f;
@@ -87,18 +97,69 @@ void UIFinish::FinishMenu() {
     const bool boss = BossStage();
     const int level = User::instance ? User::instance->currentStage : 0;
     if (levelComplete) levelComplete->text = boss ? "BOSS LEVEL COMPLETED" : "LEVEL " + std::to_string(level) + " COMPLETED";
-    WinSequence(Reward(boss, kills));
+    const bool barShown = PrepareSkinProgress();
+    WinSequence(Reward(boss, kills), barShown);
     if (manager() && manager()->moneyText) FadeGroup(manager()->moneyText.get(), 1.0f, openFadeTime);
     Taptic::Medium();
 }
 
-// The skin-progress bar joins this timeline with the shop; without it the next button pops in at 1 s.
-Sequence UIFinish::WinSequence(int moneys) {
+UIFinish::SkinTarget UIFinish::NextProgressSkin(const std::vector<UIShopSlot*>& slots, int completedStage) {
+    std::vector<const UIShopSlot*> tied;
+    for (const UIShopSlot* slot : slots)
+        if (slot->item && (slot->item->onlyForPassedLevel || slot->item->switchedFromLevelToVideo)) tied.push_back(slot);
+    std::stable_sort(tied.begin(), tied.end(), [](const UIShopSlot* a, const UIShopSlot* b) {
+        return a->item->requiredLevelToPass < b->item->requiredLevelToPass;
+    });
+    int from = 0;
+    for (const UIShopSlot* slot : tied) {
+        const UIShopItem& item = *slot->item;
+        if (item.unlocked || item.switchedFromLevelToVideo) {
+            from = item.requiredLevelToPass;
+            continue;
+        }
+        // Two skins at one level would make a span of none: the bar then fills in one step.
+        const float span = static_cast<float>(std::max(1, item.requiredLevelToPass - from));
+        return {slot->item, std::clamp(static_cast<float>(completedStage - from) / span, 0.0f, 1.0f), 1.0f / span};
+    }
+    return {};
+}
+
+// With no skin pending the bar is hidden.
+bool UIFinish::PrepareSkinProgress() {
+    barWins_ = false;
+    UISkinProgress* bar = skinProgress.get();
+    if (!bar) return false;
+    const UIShop* shop = manager() ? manager()->shop.get() : nullptr;
+    const int completed = User::instance ? User::instance->currentStage - 1 : 0;
+    const SkinTarget target = shop ? NextProgressSkin(shop->GetAllSlots(false), completed) : SkinTarget{};
+    bar->gameObject()->SetActive(target.skin != nullptr);
+    if (!target.skin) return false;
+    bar->InitializeProgress(target.start, target.step, target.skin);
+    barWins_ = target.start + target.step >= 1.0f;
+    if (!giftConnected_) {
+        giftConnected_ = true;
+        Handle<UIFinish> self(this);
+        bar->onProgressComplete += [self](std::shared_ptr<ISkin> skin) {
+            if (self) self->GetTreasure(std::move(skin));
+        };
+    }
+    return true;
+}
+
+// The skin-progress bar joins the timeline when it is shown; the next button pops in after its
+// step when that step fills the bar.
+Sequence UIFinish::WinSequence(int moneys, bool barShown) {
     SetScale(killsGroup.get(), 0.0f);
     SetScale(moneysGroup.get(), 0.0f);
     SetScale(winButton.get(), 0.0f);
     Handle<UIFinish> self(this);
     Sequence sequence = Tweens::Sequence();
+    if (barShown) {
+        SetScale(skinProgress.get(), 0.0f);
+        sequence.Insert(kBarAt, PopIn(skinProgress.get(), kPopTime)).InsertCallback(kBarStepAt, [self] {
+            if (self && self->skinProgress) self->skinProgress->ProgressNext(barStepTime, false);
+        });
+    }
     sequence.Insert(kGroupsAt, PopIn(killsGroup.get(), kPopTime))
         .Insert(kGroupsAt, PopIn(moneysGroup.get(), kPopTime))
         .InsertCallback(kCountAt,
@@ -114,7 +175,7 @@ Sequence UIFinish::WinSequence(int moneys) {
                             if (self->flyCoin) self->flyCoin->FlyCoins(moneys);
                             AudioHandler::PlayClip("UI_count_money");
                         })
-        .Insert(kWinButtonAt, PopIn(winButton.get(), kButtonPopTime))
+        .Insert(barWins_ ? kWinButtonAtGift : kWinButtonAt, PopIn(winButton.get(), kButtonPopTime))
         .SetLink(*this);
     return sequence;
 }
@@ -123,7 +184,40 @@ void UIFinish::WinNext() {
     if (canvas) canvas->interactable = false;
     Taptic::Medium();
     FadeButton(winButton.get());
-    if (manager()) manager()->Restart(kWinRestartDelay);
+    LeaveWinPanel();
+}
+
+void UIFinish::GetTreasure(std::shared_ptr<ISkin> skin) {
+    StepAside();
+    if (!skinScreen) {
+        LeaveWinPanel();
+        return;
+    }
+    if (!giftClosedConnected_) {
+        giftClosedConnected_ = true;
+        Handle<UIFinish> self(this);
+        skinScreen->onGiftClose += [self] {
+            if (self) self->LeaveWinPanel();
+        };
+    }
+    skinScreen->EnableGift(std::move(skin));
+}
+
+void UIFinish::LeaveWinPanel() {
+    const UILeaguesProgress* league = User::instance ? User::instance->leaguesProgress.get() : nullptr;
+    if (!chestRoom || chestRoom->gameObject()->activeSelf() || !league || !league->EarnsLastKey()) {
+        if (manager()) manager()->Restart(kWinRestartDelay);
+        return;
+    }
+    StepAside();
+    if (!roomConnected_) {
+        roomConnected_ = true;
+        Handle<UIFinish> self(this);
+        chestRoom->onChestRoomClose += [self] {
+            if (self && self->manager()) self->manager()->Restart(UIChestRoom::closeTime);
+        };
+    }
+    chestRoom->gameObject()->SetActive(true);
 }
 
 // ---- loss ----
@@ -199,6 +293,14 @@ void UIFinish::ReviveVideo_Callback(bool success) {
 
 // ---- helpers ----
 
+// The panel fades out for a screen that follows it, and lets the pointer through to that screen.
+void UIFinish::StepAside() {
+    if (!canvas) return;
+    canvas->interactable = false;
+    canvas->blocksRaycasts = false;
+    FadeGroup(canvas.get(), 0.0f, openFadeTime);
+}
+
 void UIFinish::Open() {
     gameObject()->SetActive(true);
     if (canvas) canvas->interactable = true;
@@ -229,4 +331,7 @@ void UIFinish::Fields(FieldVisitor& v) {
     v.Field("loseButton", loseButton);
     v.Field("reviveButton", reviveButton);
     v.Field("levelComplete", levelComplete);
+    v.Field("skinProgress", skinProgress);
+    v.Field("skinScreen", skinScreen);
+    v.Field("chestRoom", chestRoom);
 }

@@ -72,12 +72,7 @@ void UIReviveScreen::ShowReviveScreen() {
     Tweens::DelayedCall(noThanksDelay, [self] {
         if (!self) return;
         self->SetNoThanksInteractable(true);
-        if (Text* label = self->noThanks.get())
-            Tweens::ToAlpha([label] { return label->color; }, [label](const Color& c) { label->color = c; },
-                            noThanksAlpha, noThanksFadeTime)
-                .SetUpdate(true)
-                .SetTarget(label)
-                .SetLink(*label);
+        if (self->noThanks) FadeText(self->noThanks.get(), noThanksAlpha, noThanksFadeTime);
     }).SetLink(*this);
     closeTween = Tweens::DelayedCall(timeOut, [self] {
                      if (self) self->CloseReviveScreen(true);

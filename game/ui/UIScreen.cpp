@@ -49,6 +49,19 @@ Tween UIScreen::FadeGroup(CanvasGroup* group, float alpha, float duration) {
         .SetLink(*group);
 }
 
+Tween UIScreen::FadeText(Text* text, float alpha, float duration) {
+    Tweens::Kill(text);
+    Handle<Text> target(text);
+    return Tweens::ToAlpha([target] { return target ? target->color : Color::White(); },
+                           [target](const Color& c) {
+                               if (target) target->color = c;
+                           },
+                           alpha, duration)
+        .SetUpdate(true)
+        .SetTarget(text)
+        .SetLink(*text);
+}
+
 void UIScreen::Fields(FieldVisitor& v) {
     Behaviour::Fields(v);
     v.Field("canvas", canvas);

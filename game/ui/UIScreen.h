@@ -4,6 +4,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 
 class UIManager;
 
@@ -32,6 +33,8 @@ public:
 
     // Fades a group to `alpha` over `duration` s of unscaled time, stopping its earlier fades.
     static engine::Tween FadeGroup(engine::CanvasGroup* group, float alpha, float duration);
+    // The same for a label's alpha.
+    static engine::Tween FadeText(engine::Text* text, float alpha, float duration);
 
     void Fields(engine::FieldVisitor& v) override;
 };

@@ -76,14 +76,26 @@ protected:
         const std::string owned = StoredString("ShopData_CLASSIC");
         EXPECT_EQ(owned.rfind("default,", 0), 0u) << owned;
         EXPECT_GT(owned.size(), std::string("default,").size()) << "a skin bought besides the default";
+        // One selection is shared by the categories; gifts and chests may have selected a skin of another.
         const std::string selected = StoredString("SelectedShopSkin_CLASSIC");
-        EXPECT_NE(owned.find(selected + ","), std::string::npos) << "the selection " << selected << " is owned";
+        const std::string everything = owned + StoredString("ShopData_EPIC") + StoredString("ShopData_LEGEND");
+        EXPECT_NE(everything.find(selected + ","), std::string::npos) << "the selection " << selected << " is owned";
         const std::string prices = StoredString("ShopDataPrices");
         EXPECT_EQ(std::count(prices.begin(), prices.end(), ','), 4) << prices << ": one entry per page";
         EXPECT_EQ(prices.back(), ',');
         const auto unlocks = EventsNamed("skin_unlock");
-        ASSERT_FALSE(unlocks.empty());
-        EXPECT_EQ(unlocks.front()["unlock_type"], "random_currency");
+        EXPECT_TRUE(std::any_of(unlocks.begin(), unlocks.end(),
+                                [](const nlohmann::json& e) { return e["unlock_type"] == "random_currency"; }));
+    }
+    // The skin-progress gifts were taken for videos, and the chest room after the tenth level paid
+    // rubies (and perhaps its best prize).
+    void ExpectGiftsAndChests() {
+        const auto unlocks = EventsNamed("skin_unlock");
+        EXPECT_TRUE(std::any_of(unlocks.begin(), unlocks.end(), [](const nlohmann::json& e) {
+            return e["unlock_type"] == "level_passed" || e["unlock_type"] == "levelpassed_ads";
+        })) << output;
+        EXPECT_GT(Stored("secondoryMoneys"), 0) << "rubies from the chests";
+        EXPECT_EQ(Stored("Keys"), 0) << "every key was spent";
     }
 
     fs::path dir;
@@ -121,6 +133,7 @@ TEST_F(AutoplayRunTest, TwentyLevelsAreWonWithAnotherSeed) {
     ASSERT_EQ(Play(20, 7), 0) << output;
     ExpectWonLevels(20);
     ExpectSkinsBought();
+    ExpectGiftsAndChests();
 }
 
 TEST_F(AutoplayRunTest, TwentyLevelsAreWonWithAThirdSeed) {

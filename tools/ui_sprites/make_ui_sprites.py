@@ -167,6 +167,56 @@ def main():
     # A chevron pointing up: the guide arrows laid on a stage's floor.
     save("arrow", (128, 128), [(lambda x, y: polygon(x, y, [(64, 10), (118, 64), (118, 96), (64, 48), (10, 96), (10, 64)]),
                                 WHITE)])
+    # The chest room: a wooden chest with golden bands, its padlock, and piles of rubies.
+    wood_dark, wood, wood_light = (0.36, 0.18, 0.07, 1), (0.58, 0.31, 0.12, 1), (0.70, 0.40, 0.17, 1)
+    gold_dark, gold = (0.62, 0.40, 0.04, 1), (1.00, 0.78, 0.18, 1)
+    body = lambda x, y: rounded_box(x, y, 128, 160, 118, 56, 14)
+    lid = lambda x, y: rounded_box(x, y, 128, 78, 118, 44, 40)
+    bands = lambda x, y: min(rounded_box(x, y, 62, 140, 12, 92, 4), rounded_box(x, y, 194, 140, 12, 92, 4))
+    save("chest", (256, 224), [
+        (lambda x, y: min(body(x, y), lid(x, y)) - 5, wood_dark),
+        (body, wood),
+        (lid, wood_light),
+        (lambda x, y: max(lid(x, y), abs(y - 70) - 3), (0.78, 0.48, 0.22, 1)),
+        (lambda x, y: max(min(body(x, y), lid(x, y)), bands(x, y)), gold),
+        (lambda x, y: rounded_box(x, y, 128, 118, 122, 7, 4), gold_dark),
+        (lambda x, y: rounded_box(x, y, 128, 116, 122, 4, 3), gold),
+    ])
+    save("chest_lock", (96, 112), [
+        (lambda x, y: max(abs(circle(x, y, 48, 42, 26)) - 7, y - 46), gold_dark),
+        (lambda x, y: rounded_box(x, y, 48, 74, 38, 32, 10), gold_dark),
+        (lambda x, y: rounded_box(x, y, 48, 72, 33, 27, 8), gold),
+        (lambda x, y: min(circle(x, y, 48, 66, 8), rounded_box(x, y, 48, 80, 4, 12, 2)), (0.30, 0.18, 0.02, 1)),
+    ])
+
+    def gems(at):
+        """Rubies of size s centred at (cx, cy), back to front."""
+        layers = []
+        for cx, cy, s in at:
+            k = s / 128.0
+            def pt(px, py, cx=cx, cy=cy, k=k):
+                return (cx + (px - 64) * k, cy + (py - 64) * k)
+            outer = [pt(64, 8), pt(112, 44), pt(64, 122), pt(16, 44)]
+            inner = [pt(64, 16), pt(100, 44), pt(64, 108), pt(28, 44)]
+            top = [pt(64, 16), pt(100, 44), pt(28, 44)]
+            layers += [(lambda x, y, o=outer: polygon(x, y, o), (0.62, 0.04, 0.16, 1)),
+                       (lambda x, y, o=inner: polygon(x, y, o), (0.90, 0.12, 0.28, 1)),
+                       (lambda x, y, o=top: polygon(x, y, o), (1.00, 0.45, 0.55, 1))]
+        return layers
+    save("rubies", (160, 128), gems([(44, 80, 72), (116, 80, 72), (80, 56, 88)]))
+    save("rubies_big", (200, 160), gems([(40, 112, 64), (100, 116, 64), (160, 112, 64),
+                                          (68, 76, 76), (132, 76, 76), (100, 48, 92)]))
+    # Soft light: rays turning behind a prize, and a round glow.
+    def rays(px, py):
+        x, y = px + 0.5 - 128, py + 0.5 - 128
+        r = math.hypot(x, y) / 128
+        a = math.atan2(y, x)
+        return round(255 * (0.5 + 0.5 * math.cos(12 * a)) ** 2 * max(0.0, 1 - r) ** 1.2)
+    write_png(os.path.join(OUT, "rays.png"), 256, 256,
+              [[(255, 255, 255, rays(px, py)) for px in range(256)] for py in range(256)])
+    write_png(os.path.join(OUT, "glow.png"), 128, 128,
+              [[(255, 255, 255, round(255 * max(0.0, 1 - math.hypot(px + 0.5 - 64, py + 0.5 - 64) / 64) ** 2))
+                for px in range(128)] for py in range(128)])
     # A soft vertical stripe: the light that sweeps across a call-to-action button.
     write_png(os.path.join(OUT, "flare.png"), 64, 8,
               [[(255, 255, 255, round(255 * max(0.0, math.cos((px + 0.5 - 32) / 32 * math.pi / 2)) ** 2))
