@@ -80,9 +80,8 @@ TEST_F(MetaScreenshotTest, TheGiftShowsTheSkinAboveItsPresent) {
 }
 
 TEST_F(MetaScreenshotTest, TheChestRoomShowsItsOpenedChests) {
-    User::startLevelOverride = 4;
-    LoadGame();
-    ASSERT_TRUE(WaitForClearView());
+    WinLevel(4);
+    finish()->gameObject()->SetActive(false);   // as after the win panel of a league's last key
     UIChestRoom* room = finish()->chestRoom.get();
     room->gameObject()->SetActive(true);
     ASSERT_TRUE(RunUntil([room] { return room->ready; }, 2.0));
