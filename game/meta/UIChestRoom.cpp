@@ -205,9 +205,11 @@ void UIChestRoom::AddKeys_Watch() {
 
 void UIChestRoom::AddKeys_Callback(bool success) {
     if (!success) {
+        keysVideoFailed_ = true;
         if (GetKeyAD && GetKeyAD->button) GetKeyAD->button->interactable = true;
         return;
     }
+    keysVideoFailed_ = false;
     declineWake_.Kill();
     if (GetKeyAD) {
         Tweens::Kill(GetKeyAD->transform());
@@ -256,6 +258,8 @@ void UIChestRoom::CloseChestRoom() {
 
 Button* UIChestRoom::MainButton() const {
     if (closing_) return nullptr;
+    // After a video that gave nothing, a player declines rather than asks again.
+    if (keysVideoFailed_) return declineButton();
     if (GetKeyAD && GetKeyAD->isPlaying && GetKeyAD->button && GetKeyAD->button->interactable)
         return GetKeyAD->button.get();
     if (!ready || collectedKeys <= 0) return nullptr;

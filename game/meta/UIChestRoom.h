@@ -74,7 +74,8 @@ public:
     // Plays a particle effect of the room under a UI element.
     void PlayEffectAt(engine::ParticleSystem& effect, const engine::RectTransform& element) const;
 
-    // The extra-keys button while offered, else the first closed chest while a key is left.
+    // The extra-keys button while offered (the decline after a video that gave nothing), else the
+    // first closed chest while a key is left.
     engine::Button* MainButton() const override;
     engine::Button* declineButton() const;
 
@@ -90,4 +91,5 @@ private:
 
     engine::Tween declineWake_;   // the decline control waking after the offer appears
     bool closing_ = false;
+    bool keysVideoFailed_ = false;   // the last extra-keys video gave nothing
 };

@@ -104,6 +104,22 @@ TEST_F(ChestRoomTest, AfterTwoExtraRoundsForVideosTheRoomClosesItself) {
     EXPECT_EQ(User::instance->collectedKeys, 0);
 }
 
+TEST_F(ChestRoomTest, AFailedVideoLeavesTheOfferAndTheDeclineClosesTheRoom) {
+    UIChestRoom* room = OpenRoom(15);
+    for (int key = 0; key < 3; ++key) OpenNextChest(room);
+    const Button* offer = room->GetKeyAD->button.get();
+    ASSERT_TRUE(RunUntil([offer] { return Autoplay::IsReady(offer); }, 5.0));
+    room->AddKeys_Callback(false);
+    EXPECT_EQ(room->attempt, 0);
+    EXPECT_EQ(room->collectedKeys, 0);
+    EXPECT_TRUE(Autoplay::IsReady(offer)) << "the offer stays";
+    EXPECT_EQ(room->MainButton(), room->declineButton()) << "a player declines now";
+    ASSERT_TRUE(RunUntil([room] { return Autoplay::IsReady(room->declineButton()); }, 3.5));
+    Tap(room->declineButton());
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(room->MainButton());
+}
+
 TEST_F(ChestRoomTest, OnlyTheLevelEarningTheLeaguesLastKeyLeadsToTheRoom) {
     for (const auto& [level, room] : std::vector<std::pair<int, bool>>{{9, false}, {10, true}}) {
         User::startLevelOverride = level;
