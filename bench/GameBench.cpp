@@ -22,7 +22,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kHeaviestLevel = 8;    // an ordinary stage with the most enemies of the classic pack
 constexpr int kCrowdedLevel = 68;    // plays "Stage 18", 9 enemies, one of them big
-constexpr int kTrapLevel = 2;        // plays "Stage 2", whose trap buttons the frames below keep pressing
+constexpr int kTrapLevel = 5;        // plays "Stage 5": a floor fan whose button the frames below keep pressing, and a weight
 constexpr int kBossLevel = 10;       // the classic pack's boss stage, four drones at a time
 
 // Times the physics steps of each frame: hooks just before and after the physics hook.
