@@ -12,6 +12,7 @@
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/RenderServer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Window.h"
 #include "game/level/Level.h"
 
@@ -159,5 +160,46 @@ void BM_RenderLocationFrame(benchmark::State& state) {
     MeasureFrames(state);
 }
 BENCHMARK(BM_RenderLocationFrame)->DenseRange(1, 51, 10)->Unit(benchmark::kMillisecond);
+
+// Bending a 2 000-vertex sphere over a 20-bone chain, each vertex shared by two bones: the CPU
+// skinning a re-skinned character costs every frame.
+void BM_SkinMesh2000(benchmark::State& state) {
+    Engine::Reset();
+    auto sphere = std::make_shared<Mesh>(CreatePrimitiveMesh(PrimitiveType::Sphere));
+    std::vector<glm::vec3> vertices, normals;
+    while (vertices.size() < 2000)
+        for (size_t v = 0; v < sphere->vertices().size() && vertices.size() < 2000; ++v) {
+            vertices.push_back(sphere->vertices()[v] + glm::vec3(0, 0.01f * static_cast<float>(vertices.size() / 100), 0));
+            normals.push_back(sphere->normals()[v]);
+        }
+    sphere->SetVertices(vertices);
+    sphere->SetNormals(normals);
+    GameObject* body = GameObject::Create("Body");
+    body->AddComponent<MeshRenderer>();
+    auto* skin = body->AddComponent<SkinnedMeshRenderer>();
+    skin->sharedMesh = {"Sphere", sphere};
+    Transform* parent = nullptr;
+    for (int b = 0; b < 20; ++b) {
+        Transform* bone = GameObject::Create("Bone")->transform();
+        if (parent) bone->SetParent(parent);
+        bone->SetLocalPosition({0, parent ? 0.01f : 0.0f, 0});
+        skin->bones.emplace_back(bone);
+        skin->bindposes.push_back(bone->worldToLocalMatrix());
+        parent = bone;
+    }
+    for (size_t v = 0; v < vertices.size(); ++v) {
+        const int b = static_cast<int>(v / 100);
+        skin->boneWeights.push_back(BoneWeight{{b, std::min(b + 1, 19), 0, 0}, {0.7f, 0.3f, 0, 0}});
+    }
+    float angle = 0.0f;
+    for (auto _ : state) {
+        angle += 1.0f;
+        skin->bones[10]->SetLocalEulerAngles({0, 0, angle});
+        skin->Skin();
+        benchmark::DoNotOptimize(skin->skinnedMesh()->vertices().data());
+    }
+    Engine::Reset();
+}
+BENCHMARK(BM_SkinMesh2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -129,6 +129,14 @@ void Mesh::SetNormals(std::vector<glm::vec3> normals) {
     Changed();
 }
 
+void Mesh::SetVerticesAndNormals(std::span<const glm::vec3> vertices, std::span<const glm::vec3> normals) {
+    if (vertices.size() != vertices_.size() || normals.size() != normals_.size()) return;
+    std::copy(vertices.begin(), vertices.end(), vertices_.begin());
+    std::copy(normals.begin(), normals.end(), normals_.begin());
+    RecalculateBounds();
+    Changed();
+}
+
 void Mesh::SetUVs(std::vector<glm::vec2> uv) {
     uv_ = std::move(uv);
     Changed();

@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
     // Setting the vertices drops normals and texture coordinates of a different length.
     void SetVertices(std::vector<glm::vec3> vertices);
     void SetNormals(std::vector<glm::vec3> normals);
+    // A new pose of the same vertices (a bent skinned mesh): copies into the lists as they are,
+    // so a mesh redrawn every frame allocates nothing. Lists of another length change nothing.
+    void SetVerticesAndNormals(std::span<const glm::vec3> vertices, std::span<const glm::vec3> normals);
     void SetUVs(std::vector<glm::vec2> uv);
     // Indices outside the vertex list are an error: the call returns false and changes nothing.
     bool SetTriangles(std::vector<uint32_t> indices, int submesh = 0);

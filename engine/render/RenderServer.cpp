@@ -9,6 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ struct Server {
     std::vector<Light*> lights;
     std::vector<ParticleSystem*> particleSystems;
     std::vector<TrailRenderer*> trails;
+    std::vector<SkinnedMeshRenderer*> skins;
     DrawList2D overlay;
     // Reused every frame.
     ViewPass pass;
@@ -315,6 +317,8 @@ void RenderServer::Render() {
         s.overlay.Clear();
         return;
     }
+    for (SkinnedMeshRenderer* skin : s.skins)
+        if (skin->isActiveAndEnabled()) skin->Skin();
     s.device->BeginFrame();
     s.order.clear();
     for (Camera* c : s.cameras)
@@ -354,10 +358,12 @@ void RenderServer::Add(MeshRenderer* r) { AddOnce(server().renderers, r); }
 void RenderServer::Add(Light* l) { AddOnce(server().lights, l); }
 void RenderServer::Add(ParticleSystem* p) { AddOnce(server().particleSystems, p); }
 void RenderServer::Add(TrailRenderer* t) { AddOnce(server().trails, t); }
+void RenderServer::Add(SkinnedMeshRenderer* skin) { AddOnce(server().skins, skin); }
 void RenderServer::Forget(Camera* c) { Remove(server().cameras, c); }
 void RenderServer::Forget(MeshRenderer* r) { Remove(server().renderers, r); }
 void RenderServer::Forget(Light* l) { Remove(server().lights, l); }
 void RenderServer::Forget(ParticleSystem* p) { Remove(server().particleSystems, p); }
 void RenderServer::Forget(TrailRenderer* t) { Remove(server().trails, t); }
+void RenderServer::Forget(SkinnedMeshRenderer* skin) { Remove(server().skins, skin); }
 
 } // namespace engine

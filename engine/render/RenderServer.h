@@ -15,6 +15,7 @@ class Camera;
 class Light;
 class MeshRenderer;
 class ParticleSystem;
+class SkinnedMeshRenderer;
 class TrailRenderer;
 
 // Turns the scene's cameras, renderers, lights, particles and trails into view passes for the
@@ -39,8 +40,8 @@ public:
     // The 2D list drawn over this frame's cameras; emptied after each frame.
     static DrawList2D& overlay();
 
-    // One frame: advances particles and trails by the frame's game time, draws every camera in
-    // depth order and the overlay, and shows the frame.
+    // One frame: advances particles and trails by the frame's game time, bends skinned meshes,
+    // draws every camera in depth order and the overlay, and shows the frame.
     static void Render();
     // Writes the last frame as PNG; false (and why) when there is none, as under the headless device.
     static bool SaveScreenshot(const std::filesystem::path& file, std::string* error = nullptr);
@@ -55,11 +56,13 @@ public:
     static void Add(Light* l);
     static void Add(ParticleSystem* p);
     static void Add(TrailRenderer* t);
+    static void Add(SkinnedMeshRenderer* s);
     static void Forget(Camera* c);
     static void Forget(MeshRenderer* r);
     static void Forget(Light* l);
     static void Forget(ParticleSystem* p);
     static void Forget(TrailRenderer* t);
+    static void Forget(SkinnedMeshRenderer* s);
 };
 
 } // namespace engine

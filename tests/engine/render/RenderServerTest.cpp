@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 #include "support/EngineTest.h"
 
@@ -211,6 +212,26 @@ TEST_F(RenderServerTest, SettingsAndSkyReachTheView) {
     EXPECT_FALSE(RenderSettings::fog);
     EXPECT_FALSE(RenderSettings::skybox);
     EXPECT_EQ(RenderSettings::fogDensity, 0.01f);
+}
+
+TEST_F(RenderServerTest, AFrameBendsTheSkinnedMeshesBeforeTheCamerasDraw) {
+    auto quad = std::make_shared<Mesh>(CreatePrimitiveMesh(PrimitiveType::Quad));
+    GameObject* bone = GameObject::Create("Bone");
+    GameObject* body = GameObject::Create("Body");
+    body->AddComponent<MeshRenderer>()->materials = {{"Lit", std::make_shared<Material>("Lit", ShaderKind::Lit)}};
+    auto* skin = body->AddComponent<SkinnedMeshRenderer>();
+    skin->sharedMesh = {"Quad", quad};
+    skin->bones = {Handle<Transform>(bone->transform())};
+    skin->bindposes = {glm::mat4(1.0f)};
+    skin->boneWeights.assign(quad->vertices().size(), BoneWeight{{0, 0, 0, 0}, {1, 0, 0, 0}});
+    bone->transform()->SetPosition({0, 0, 30});
+    RenderServer::Render();
+    ASSERT_TRUE(skin->skinnedMesh());
+    EXPECT_EQ(skin->skinnedMesh()->vertices()[0], quad->vertices()[0] + glm::vec3(0, 0, 30));
+    skin->SetEnabled(false);
+    bone->transform()->SetPosition({0, 0, 40});
+    RenderServer::Render();
+    EXPECT_EQ(skin->skinnedMesh()->vertices()[0], quad->vertices()[0] + glm::vec3(0, 0, 30)) << "a disabled one stays";
 }
 
 TEST_F(RenderServerTest, ScreenshotWithoutPixelsFailsWithAReason) {
