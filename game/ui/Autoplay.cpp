@@ -57,7 +57,6 @@ constexpr float kCastBeyondAim = 2.0f;   // m a tap's cast reaches past the aim 
 constexpr size_t kAimPointsPerEnemy = 6; // aim points tried per enemy and look
 constexpr double kShopVisitLimit = 20.0; // s of unscaled time a shop visit may take
 constexpr float kTrapReach = 1.5f;        // m around a trap in which it catches an enemy
-constexpr float kPropShotRange = 22.0f;   // m from the eye within which props and trap buttons are shot
 constexpr float kWalkingStep = 0.2f;      // m the camera moves between two looks while the fighter walks
 constexpr float kWeightReach = 1.0f;      // m from under a weight's centre at which it lands on an enemy
 constexpr float kHostageClearance = 0.55f; // m a knife's line keeps from a hostage's body
@@ -291,18 +290,13 @@ struct PropShot {
     glm::vec2 point{0.0f};
 };
 
-// Near enough to be told apart as a person plays: a group's props and buttons, not the next group's.
-bool InShotRange(const Aim& look, const glm::vec3& at) {
-    return glm::distance(look.camera.transform()->position(), at) < kPropShotRange;
-}
-
 template <class Owns>
 void ConsiderProp(const Aim& look, int enemies, std::initializer_list<glm::vec3> aims, Owns owns, PropShot& best) {
     if (enemies <= best.enemies) return;
     for (const glm::vec3& aim : aims) {
         const glm::vec3 screen = look.camera.WorldToScreenPoint(aim);
         const glm::vec2 point(screen);
-        if (!OnScreen(screen) || OverUI(point) || !InShotRange(look, aim) || !StrikesProp(look, point, owns)) continue;
+        if (!OnScreen(screen) || OverUI(point) || !StrikesProp(look, point, owns)) continue;
         best = {enemies, point};
         return;
     }
@@ -495,7 +489,7 @@ std::optional<glm::vec2> TrapPoint(const Aim& look, const Level& level) {
         if (!EnemyInTrapReach(*button, level)) continue;
         const glm::vec3 aim = button->button->transform()->position();
         const glm::vec3 screen = look.camera.WorldToScreenPoint(aim);
-        if (!OnScreen(screen) || OverUI(glm::vec2(screen)) || !InShotRange(look, aim) || Endangers(look, aim)) continue;
+        if (!OnScreen(screen) || OverUI(glm::vec2(screen)) || Endangers(look, aim)) continue;
         const float distance = glm::distance(eye, aim);
         RaycastHit hit;
         if (Physics::Raycast(eye, (aim - eye) / distance, hit, distance + kCastBeyondAim, look.mask) && hit.collider &&
