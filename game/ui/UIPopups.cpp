@@ -41,6 +41,18 @@ Tween FadeText(const Handle<Text>& text, float alpha, float duration) {
                       alpha, duration);
 }
 
+// A group's alpha on game time, targeted at the group so that Tweens::Kill(group) stops it.
+Tween FadeGroup(CanvasGroup* group, float alpha, float duration) {
+    Handle<CanvasGroup> g(group);
+    return Tweens::To([g] { return g ? g->alpha : 0.0f; },
+                      [g](float a) {
+                          if (g) g->alpha = a;
+                      },
+                      alpha, duration)
+        .SetTarget(group)
+        .SetLink(*group);
+}
+
 Tween Rise(RectTransform* rect, float by, float duration) {
     Handle<RectTransform> r(rect);
     const glm::vec2 to = rect->anchoredPosition + glm::vec2(0.0f, by);
@@ -88,14 +100,7 @@ void UIPopups::Update() {
     if (left > 0.0f) return;
     if (feverModeGroup) {
         Tweens::Kill(feverModeGroup.get());
-        Handle<CanvasGroup> group = feverModeGroup;
-        Tweens::To([group] { return group ? group->alpha : 0.0f; },
-                   [group](float a) {
-                       if (group) group->alpha = a;
-                   },
-                   0.0f, kFeverFade)
-            .SetTarget(feverModeGroup.get())
-            .SetLink(*feverModeGroup);
+        FadeGroup(feverModeGroup.get(), 0.0f, kFeverFade);
     }
     feverModeON = false;
 }
@@ -106,14 +111,7 @@ void UIPopups::FeverModePopup() {
             feverModeGroup->gameObject()->SetActive(true);
             feverModeGroup->alpha = 0.0f;
             Tweens::Kill(feverModeGroup.get());
-            Handle<CanvasGroup> group = feverModeGroup;
-            Tweens::To([group] { return group ? group->alpha : 0.0f; },
-                       [group](float a) {
-                           if (group) group->alpha = a;
-                       },
-                       1.0f, kFeverFade)
-                .SetTarget(feverModeGroup.get())
-                .SetLink(*feverModeGroup);
+            FadeGroup(feverModeGroup.get(), 1.0f, kFeverFade);
         }
         feverModeON = true;
     } else if (feverModeGroup) {
@@ -129,15 +127,12 @@ void UIPopups::CoinPickup(int coins) {
     lastCoins = showing ? lastCoins + coins : coins;
     if (Text* label = group->GetComponentInChildren<Text>(true)) label->text = "+" + std::to_string(lastCoins);
     Tweens::Kill(group);
-    Handle<CanvasGroup> g(group);
-    auto fade = [g](float a) {
-        return Tweens::To([g] { return g ? g->alpha : 0.0f; },
-                          [g](float v) {
-                              if (g) g->alpha = v;
-                          },
-                          a, kPickupFade);
-    };
-    Tweens::Sequence().Append(fade(1.0f)).AppendInterval(kPickupHold).Append(fade(0.0f)).SetTarget(group).SetLink(*group);
+    Tweens::Sequence()
+        .Append(FadeGroup(group, 1.0f, kPickupFade))
+        .AppendInterval(kPickupHold)
+        .Append(FadeGroup(group, 0.0f, kPickupFade))
+        .SetTarget(group)
+        .SetLink(*group);
     group->transform()->SetLocalScale(glm::vec3(1.0f));
     Punch(group, 0.2f).SetTarget(group);
 }
