@@ -8,6 +8,8 @@
 #include "game/ui/UIGame.h"
 #include "game/ui/UIHome.h"
 #include "game/ui/UILeagueBar.h"
+#include "game/ui/UIPopups.h"
+#include "game/character/Fighter.h"
 
 using namespace engine;
 
@@ -207,6 +209,26 @@ TEST_F(ScreenFlowTest, ScreensKeepTheirProportionsAtBothPhoneSizes) {
     EXPECT_FLOAT_EQ(small.start.width, 1.0f) << "the whole start menu is the start control";
     EXPECT_GT(small.next.width, 0.5f) << "the next button spans over half the width";
     EXPECT_GT(small.next.height * 960.0f, 90.0f) << "and is a large target at 540 × 960";
+}
+
+// The fever bar follows the fighter's fever time each frame and fades out once it has run out.
+TEST_F(ScreenFlowTest, TheFeverBarFollowsTheFightersFeverTime) {
+    StartLevel(5);
+    UIPopups* popups = ui()->popupsModule.get();
+    Fighter* fighter = User::instance->fighter.get();
+    fighter->feverModeTime = 3.0f;
+    popups->FeverModePopup();
+    RunUntil([] { return false; }, 0.4);
+    EXPECT_TRUE(popups->feverModeON);
+    EXPECT_EQ(popups->feverModeGroup->alpha, 1.0f);
+    EXPECT_EQ(popups->feverModeSlider->maxValue, 3.0f) << "the bar grows to the longest fever";
+    fighter->feverModeTime = 1.5f;
+    Frames(1);
+    EXPECT_FLOAT_EQ(popups->feverModeSlider->value(), 1.5f);
+    fighter->feverModeTime = 0.0f;
+    RunUntil([] { return false; }, 0.4);
+    EXPECT_FALSE(popups->feverModeON);
+    EXPECT_EQ(popups->feverModeGroup->alpha, 0.0f);
 }
 
 } // namespace
