@@ -213,7 +213,7 @@ TEST_F(ScreenFlowTest, ScreensKeepTheirProportionsAtBothPhoneSizes) {
 
 // The fever bar follows the fighter's fever time each frame and fades out once it has run out.
 TEST_F(ScreenFlowTest, TheFeverBarFollowsTheFightersFeverTime) {
-    StartLevel(5);
+    StartLevel(7);
     UIPopups* popups = ui()->popupsModule.get();
     Fighter* fighter = User::instance->fighter.get();
     fighter->feverModeTime = 3.0f;
