@@ -1,5 +1,6 @@
 #include "game/meta/UISkinProgress.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include "engine/core/ComponentRegistry.h"
@@ -15,7 +16,8 @@ STEELWIND_COMPONENT(UISkinProgress);
 
 void UISkinProgress::InitializeProgress(std::optional<float> startProgress, std::optional<float> progressPerMove,
                                         std::shared_ptr<ISkin> skin) {
-    const float progress = startProgress ? *startProgress : Prefs::GetFloat(storeKey, 0.0f);
+    float progress = startProgress ? *startProgress : Prefs::GetFloat(storeKey, 0.0f);
+    if (!std::isfinite(progress)) progress = 0.0f;   // a garbled store starts the bar empty
     if (progressPerMove) progressValue = *progressPerMove;
     itemProgressValue = progress;
     Display(progress);

@@ -1,5 +1,6 @@
 #include "game/ui/GameScreensTest.h"
 
+#include <cmath>
 #include "engine/core/GameObject.h"
 #include "game/meta/ISkin.h"
 #include "game/meta/UIExposedGift.h"
@@ -115,6 +116,24 @@ TEST_F(SkinProgressTest, ASkinWithoutATemplateIsShownOnItsIconCard) {
     EXPECT_FALSE(gift()->temporalTreasurePreview);
     EXPECT_TRUE(gift()->treasureIcon->gameObject()->activeSelf());
     EXPECT_EQ(gift()->treasureIcon->sprite.ptr, bare->unlockedIcon.ptr);
+}
+
+TEST_F(SkinProgressTest, WithoutAStartTheBarShowsTheStoredProgressAndAGarbledOneAsEmpty) {
+    struct Case {
+        float stored;
+        float shown;
+        const char* label;
+    };
+    for (const Case& c : {Case{0.4f, 0.4f, "40%"}, Case{std::nanf(""), 0.0f, "0%"}, Case{INFINITY, 0.0f, "0%"}}) {
+        Prefs::SetFloat(UISkinProgress::storeKey, c.stored);
+        GameObject* go = GameObject::Create("Bar");
+        UISkinProgress* bar = go->AddComponent<UISkinProgress>();
+        bar->itemProgress = GameObject::Create("Label")->AddComponent<Text>();
+        bar->InitializeProgress(std::nullopt, 0.25f, nullptr);
+        EXPECT_FLOAT_EQ(bar->itemProgressValue, c.shown);
+        EXPECT_FLOAT_EQ(bar->progressValue, 0.25f);
+        EXPECT_EQ(bar->itemProgress->text, c.label);
+    }
 }
 
 // Where the bar stands among progress-tied skins: from the last one passed before the first
