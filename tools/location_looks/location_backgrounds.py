@@ -115,13 +115,13 @@ def beach(rng):
     for i, (x, z) in enumerate(around(rng, 9, 55, 120)):
         w = rng.uniform(28, 45)
         parts.append(part("Island %d" % i, "Sphere", "Beach", "Sand", (x, SEA, z), (w, 5, w * 0.75)))
-        for t in range(3):
+        for t in range(2):
             tx, tz = x + rng.uniform(-w / 4, w / 4), z + rng.uniform(-w / 6, w / 6)
             h, lean = rng.uniform(4, 6), rng.uniform(-12, 12)
             top = SEA + 2 + h * 2
             parts.append(part("Palm %d.%d" % (i, t), "Cylinder", "Beach", "Palm", (tx, SEA + 2 + h, tz), (0.6, h, 0.6), (0, 0, lean)))
-            for k in range(5):
-                parts.append(part("Leaf %d.%d.%d" % (i, t, k), "Sphere", "Beach", "Leaf", (tx, top, tz), (7, 0.5, 1.8), (0, k * 72 + rng.uniform(0, 30), -18)))
+            for k in range(4):
+                parts.append(part("Leaf %d.%d.%d" % (i, t, k), "Sphere", "Beach", "Leaf", (tx, top, tz), (7, 0.5, 2.0), (0, k * 90 + rng.uniform(0, 40), -18)))
         ux, uz = x + rng.uniform(-w / 5, w / 5), z - w * 0.2
         parts.append(part("Umbrella %d" % i, "Cone", "Beach", "Umbrella", (ux, SEA + 5.2, uz), (5, 1.2, 5)))
         parts.append(part("Umbrella Pole %d" % i, "Cylinder", "Beach", "Pole", (ux, SEA + 3.4, uz), (0.15, 1.6, 0.15)))
