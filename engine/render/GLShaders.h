@@ -26,6 +26,7 @@ out vec3 vWorldPosition;
 out vec3 vLocalPosition;
 out vec3 vNormal;
 out vec2 vUv;
+out vec2 vTiledUv;
 out vec4 vShadowPosition;
 #ifdef PER_VERTEX
 uniform vec3 uLightDirection;
@@ -41,15 +42,13 @@ void main() {
     vWorldPosition = world.xyz;
     vLocalPosition = aPosition;
     vNormal = iNormalMatrix * aNormal;
+    // "_Tiling": the texture repeats every that many metres of the part, projected along the
+    // face's axis, so a long platform shows many tiles instead of one stretched picture.
+    vec3 tiles = aPosition * vec3(length(iModel[0].xyz), length(iModel[1].xyz), length(iModel[2].xyz)) /
+                 max(uTiling, 0.001);
+    vec3 axis = abs(aNormal);
     vUv = aUv;
-    if (uTiling > 0.0) {
-        // "_Tiling": the texture repeats every that many metres of the part, projected along the
-        // face's axis, so a long platform shows many tiles instead of one stretched picture.
-        vec3 scale = vec3(length(iModel[0].xyz), length(iModel[1].xyz), length(iModel[2].xyz));
-        vec3 p = aPosition * scale / uTiling;
-        vec3 n = abs(aNormal);
-        vUv = n.y >= n.x && n.y >= n.z ? p.xz : (n.x >= n.z ? p.zy : p.xy);
-    }
+    vTiledUv = axis.y >= axis.x && axis.y >= axis.z ? tiles.xz : (axis.x >= axis.z ? tiles.zy : tiles.xy);
     vShadowPosition = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
 #ifdef PER_VERTEX
@@ -69,6 +68,7 @@ in vec3 vWorldPosition;
 in vec3 vLocalPosition;
 in vec3 vNormal;
 in vec2 vUv;
+in vec2 vTiledUv;
 in vec4 vShadowPosition;
 #ifdef PER_VERTEX
 in vec3 vLight;
@@ -79,6 +79,7 @@ uniform vec4 uColor;
 uniform sampler2D uMainTex;
 uniform vec3 uEmission;
 uniform float uGrayscale;
+uniform float uTiling;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -121,7 +122,7 @@ float Shadow(float slope) {
 }
 
 void main() {
-    vec4 base = uColor * texture(uMainTex, vUv);
+    vec4 base = uColor * texture(uMainTex, uTiling > 0.0 ? vTiledUv : vUv);
     float gray = clamp(uGrayscale - 1.0, 0.0, 1.0);
     base.rgb = mix(base.rgb, vec3(dot(base.rgb, vec3(0.299, 0.587, 0.114))), gray);
     vec3 glow = vec3(0.0);
