@@ -95,6 +95,10 @@ TEST_F(MetaScreenshotTest, TheChestRoomShowsItsOpenedChests) {
     Keep("chest_room");
     const Rgb wood = At(closed->chest.get(), {0.5f, 0.25f});
     EXPECT_GT(wood.r, wood.b + 40) << "a closed chest's brown wood";
+    // The currency display fades in over the room: the title stays below it.
+    const Rect title = room->transform()->Find("Room/Title")->GetComponent<RectTransform>()->screenRect();
+    const Rect rubies = UIManager::instance->moneyText->transform()->Find("Rubies")->GetComponent<RectTransform>()->screenRect();
+    EXPECT_LE(title.max().y, rubies.min().y) << "the title under the ruby counter";
     Tap(room->chests[2]->button.get());
     Wait(1.6);
     Keep("chest_room_prize");
