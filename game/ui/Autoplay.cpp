@@ -90,7 +90,8 @@ struct State {
     double dronesSeenAt = 0.0; // game time of that look
     Handle<UIShop> shopSeen;   // the shop of the scene the visit below belongs to
     bool shopDone = false;     // that scene's visit is over (bought or nothing to buy)
-    double shopOpenedAt = 0.0; // unscaled time the shop was opened
+    double shopOpenedAt = 0.0; // unscaled time the shop was first opened in that scene
+    bool shopOpened = false;   // and whether it was: a shop that closes itself is not a new visit
     std::vector<Sighting> sightings, seenNow;   // the human-paced player's targets on screen, and a spare list
     std::mt19937_64 aimError{Autoplay::seed};  // the human-paced player's own random numbers
 };
@@ -605,6 +606,7 @@ bool Autoplay::VisitShop() {
     if (state.shopSeen.get() != shop) {
         state.shopSeen = shop;
         state.shopDone = false;
+        state.shopOpened = false;
     }
     if (!shop->gameObject()->activeSelf()) {
         if (state.shopDone || !ui->startMenu || !ui->startMenu->gameObject()->activeInHierarchy()) return false;
@@ -614,7 +616,8 @@ bool Autoplay::VisitShop() {
         }
         if (!IsReady(ui->shopButton.get())) return false;
         Tap(CentreOf(*ui->shopButton), buttonRetryTime);
-        state.shopOpenedAt = Time::unscaledTime;
+        if (!state.shopOpened) state.shopOpenedAt = Time::unscaledTime;
+        state.shopOpened = true;
         return true;
     }
     if (shop->isRunning || !shop->isInteractable) return true;   // the roulette plays

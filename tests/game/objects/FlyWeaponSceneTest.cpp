@@ -4,7 +4,9 @@
 #include "engine/data/ContentLoader.h"
 #include "engine/physics/Collider.h"
 #include "engine/store/Prefs.h"
+#include "engine/physics/Physics.h"
 #include "game/character/Fighter.h"
+#include "game/character/UserInput.h"
 #include "game/enemies/Enemy.h"
 #include "game/level/Waypoint.h"
 #include "game/level/WaypointsManager.h"
@@ -78,6 +80,22 @@ TEST_F(FlyWeaponSceneTest, NoPickUpWhenEveryLevelRewardIsOwned) {
     ASSERT_TRUE(PickUp());
     EXPECT_FALSE(PickUp()->gameObject()->activeSelf());
     EXPECT_FALSE(PickUp()->skin());
+}
+
+// A tap aimed through the floating skin reaches what stands behind it, as the knife flies through it.
+TEST_F(FlyWeaponSceneTest, ATapThroughThePickUpIsNotStoppedByIt) {
+    Frames(2, 0.02f);
+    const FlyWeapon* pickUp = PickUp();
+    ASSERT_TRUE(pickUp && pickUp->gameObject()->activeInHierarchy());
+    const UserInput* input = engine::FindObjectOfType<UserInput>(true);
+    ASSERT_TRUE(input);
+    const glm::vec3 centre = pickUp->transform()->position();
+    const glm::vec3 from = centre + glm::vec3(0.0f, 0.0f, -3.0f);
+    engine::RaycastHit hit;
+    const bool any = engine::Physics::SphereCast(from, input->tapRadius, {0.0f, 0.0f, 1.0f}, hit, 6.0f,
+                                                 input->inputLayerMask);
+    EXPECT_TRUE(!any || !hit.collider || hit.collider->GetComponentInParent<FlyWeapon>() == nullptr)
+        << "the tap stopped at the pick-up";
 }
 
 } // namespace
