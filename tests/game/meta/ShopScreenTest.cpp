@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include "engine/render/Image.h"
+#include "engine/ui/Canvas.h"
 #include "game/character/Fighter.h"
 #include "game/meta/UIShop.h"
 #include "game/meta/UIShopSlot.h"
@@ -43,6 +44,19 @@ TEST_F(ShopScreenTest, TheShopButtonOpensTheShopAndBackReturnsToTheStartMenu) {
     EXPECT_FALSE(Shop()->gameObject()->activeSelf());
     EXPECT_TRUE(UIManager::instance->startMenu->gameObject()->activeInHierarchy());
     EXPECT_FALSE(User::instance->gameIsRunning) << "leaving the shop does not start the run";
+}
+
+// A swipe that starts on the selected skin turns the page: it is no second selection of that skin,
+// which would close the shop.
+TEST_F(ShopScreenTest, ASwipeFromTheSelectedSkinTurnsThePageAndKeepsTheShopOpen) {
+    OpenShop();
+    ASSERT_EQ(Shop()->currentPage, 0);
+    const glm::vec2 centre = CentreOf(Shop()->scroll.get());
+    pointer->Drag(centre, centre - glm::vec2(0.25f * Canvas::screenSize().x, 0.0f), 8);
+    RunUntil([this] { return pointer->idle(); }, 1.0);
+    RunUntil([] { return false; }, 0.5);
+    EXPECT_TRUE(Shop()->gameObject()->activeSelf()) << "the swipe closed the shop";
+    EXPECT_EQ(Shop()->currentPage, 1);
 }
 
 TEST_F(ShopScreenTest, ASelectedSkinIsTheKnifeOfTheNextRun) {
