@@ -43,7 +43,6 @@ protected:
     }
     static bool HoldsSkin(const UIChest* chest) { return !chest->goldText->transform()->parent()->gameObject()->activeSelf(); }
     static UIShop* shop() { return UIManager::instance->shop.get(); }
-    static void Wait(double seconds) { RunUntil([] { return false; }, seconds); }
 
     int closes = 0;
 };

@@ -12,20 +12,11 @@ using namespace engine;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
 // The skin-progress bar, the gift and the chest room drawn offscreen at 540 × 960, kept as PNG
 // files in the build folder (screenshots/) and checked for the colours they should show. The
 // frames before are played headless, which keeps the test fast.
 class MetaScreenshotTest : public GameScreensTest {
 protected:
-    void SetUp() override {
-        GameScreensTest::SetUp();
-        User::temporalGameStartedCount = 0;
-        User::temporalGameFinishedCount = 0;
-    }
     // Draws the next frames offscreen and keeps the last one.
     void Keep(const std::string& name) {
         std::string error;
@@ -37,23 +28,8 @@ protected:
         ASSERT_TRUE(RenderServer::device()->ReadPixels(frame));
         RenderServer::Install(CreateHeadlessRenderDevice({540, 960}));
     }
-    // The colour at a fraction of an element's screen rectangle (from its bottom-left corner).
-    Rgb At(const Component* element, glm::vec2 fraction) const {
-        const Rect r = element->GetComponent<RectTransform>()->screenRect();
-        const int x = static_cast<int>(r.x + r.width * fraction.x);
-        const int y = frame.height - 1 - static_cast<int>(r.y + r.height * fraction.y);
-        const uint32_t p = frame.GetPixel(x, y);
-        return {static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff)};
-    }
-    void WinLevel(int level) {
-        User::startLevelOverride = level;
-        LoadGame();
-        ASSERT_TRUE(WaitForClearView());
-        Tap(UIManager::instance->startButton.get());
-        User::instance->Finish(true);
-    }
+    Rgb At(const Component* element, glm::vec2 fraction) const { return ColourAt(frame, element, fraction); }
     static UIFinish* finish() { return UIManager::instance->finishModule.get(); }
-    static void Wait(double seconds) { RunUntil([] { return false; }, seconds); }
 
     Image frame;
 };

@@ -18,23 +18,10 @@ namespace {
 // tied to five completed stages.
 class SkinProgressTest : public GameScreensTest {
 protected:
-    void SetUp() override {
-        GameScreensTest::SetUp();
-        User::temporalGameStartedCount = 0;
-        User::temporalGameFinishedCount = 0;
-    }
-    void WinLevel(int level) {
-        User::startLevelOverride = level;
-        LoadGame();
-        ASSERT_TRUE(WaitForClearView());
-        Tap(UIManager::instance->startButton.get());
-        User::instance->Finish(true);
-    }
     static UIFinish* finish() { return UIManager::instance->finishModule.get(); }
     static UISkinProgress* bar() { return finish()->skinProgress.get(); }
     static UIExposedGift* gift() { return finish()->skinScreen.get(); }
     static UIShop* shop() { return UIManager::instance->shop.get(); }
-    static void Wait(double seconds) { RunUntil([] { return false; }, seconds); }
 };
 
 TEST_F(SkinProgressTest, TheFourthAndFifthStagesMoveTheBarAndTheFifthOpensTheGift) {

@@ -11,6 +11,7 @@
 #include "engine/data/ContentLoader.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedPointer.h"
+#include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderServer.h"
 #include "engine/render/Window.h"
@@ -39,6 +40,8 @@ protected:
         engine::Prefs::DeleteAll();
         User::gameLoaded = false;
         User::startLevelOverride = 0;
+        User::temporalGameStartedCount = 0;
+        User::temporalGameFinishedCount = 0;
         StageManager::savedLastLevelPassed = -1;
         StageManager::temporalLastLevelPassed = -1;
         engine::Application::levelsEnded = 0;
@@ -102,6 +105,15 @@ protected:
     // menu is the first screen.
     static void OfferSeen(int level) { engine::Prefs::SetInt("LastLevelWhenBoostersShown", level - 1); }
 
+    // Plays the 1-based level up to its win panel, as a player reaches it: the start tapped, the win.
+    void WinLevel(int level) {
+        User::startLevelOverride = level;
+        LoadGame();
+        ASSERT_TRUE(WaitForClearView());
+        Tap(UIManager::instance->startButton.get());
+        User::instance->Finish(true);
+    }
+
     // Runs frames until the condition holds or `seconds` have passed; true when it held.
     template <class Condition> static bool RunUntil(Condition condition, double seconds) {
         const double end = engine::Time::unscaledTime + seconds;
@@ -111,6 +123,9 @@ protected:
         }
         return true;
     }
+
+    // Plays frames for `seconds` of unscaled time.
+    static void Wait(double seconds) { RunUntil([] { return false; }, seconds); }
 
     // Taps the centre of a UI element with the scripted pointer and lets the tap play out.
     void Tap(const engine::Component* element) {
@@ -126,6 +141,19 @@ protected:
     // The screen point at the centre of a UI element, px.
     static glm::vec2 CentreOf(const engine::Component* c) {
         return c->GetComponent<engine::RectTransform>()->screenRect().center();
+    }
+
+    struct Rgb {
+        int r, g, b;
+    };
+    // The colour of a kept frame at a fraction of an element's screen rectangle (from its
+    // bottom-left corner).
+    static Rgb ColourAt(const engine::Image& frame, const engine::Component* element, glm::vec2 fraction) {
+        const engine::Rect r = element->GetComponent<engine::RectTransform>()->screenRect();
+        const int x = static_cast<int>(r.x + r.width * fraction.x);
+        const int y = frame.height - 1 - static_cast<int>(r.y + r.height * fraction.y);
+        const uint32_t p = frame.GetPixel(x, y);
+        return {static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff)};
     }
 
     std::unique_ptr<engine::ScriptedPointer> pointer;   // made after the input's reset, which detaches scripts

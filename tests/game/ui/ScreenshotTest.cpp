@@ -15,10 +15,6 @@ using namespace engine;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
 // The four screens a player meets, drawn offscreen at 540 × 960 and kept as PNG files in the build
 // folder (screenshots/), each checked for the colours its controls should show.
 class ScreenshotTest : public GameScreensTest {
@@ -40,14 +36,7 @@ protected:
         ASSERT_TRUE(RenderServer::device()->ReadPixels(frame));
         PlayUndrawn(shape());
     }
-    // The colour at a fraction of an element's screen rectangle (from its bottom-left corner).
-    Rgb At(const Component* element, glm::vec2 fraction) const {
-        const Rect r = element->GetComponent<RectTransform>()->screenRect();
-        const int x = static_cast<int>(r.x + r.width * fraction.x);
-        const int y = frame.height - 1 - static_cast<int>(r.y + r.height * fraction.y);
-        const uint32_t p = frame.GetPixel(x, y);
-        return {static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff)};
-    }
+    Rgb At(const Component* element, glm::vec2 fraction) const { return ColourAt(frame, element, fraction); }
     static UIManager* ui() { return UIManager::instance.get(); }
     void StartLevel() {
         LoadGame();
