@@ -248,41 +248,39 @@ bool IsBreakableCover(const Collider* collider) {
     return prop && !prop->broken() && !prop->isGlassFloor;
 }
 
+// The touch input's cast along a tap's ray, as it finds the tapped world point.
+bool TapCast(const Aim& look, const Ray& ray, RaycastHit& hit) {
+    return Physics::SphereCast(ray.origin, UserInput::tapRadius, ray.direction, hit, Physics::Infinity, look.mask);
+}
+
+// The knife's way from the hand to `point` is free, or meets first what `accepts` takes; with no
+// hand, only the cast counts.
+template <class Accepts> bool HandReaches(const Aim& look, const glm::vec3& point, Accepts accepts) {
+    if (!look.hand) return true;
+    const glm::vec3 way = point - look.hand->position();
+    const float length = glm::length(way);
+    RaycastHit first;
+    return length < 1e-3f || !Physics::Raycast(look.hand->position(), way / length, first, length, look.mask) ||
+           accepts(first.collider);
+}
+
 // How sure a tap at `point`, aimed at `aim` on the enemy, is to reach it. The cast stops a little
 // past the aim: a farther first hit cannot be the enemy.
 Reach TapReach(const Aim& look, glm::vec2 point, const glm::vec3& aim, const Enemy& enemy) {
     const Ray ray = look.camera.ScreenPointToRay(glm::vec3(point, 0.0f));
-    const float reach = glm::distance(ray.origin, aim) + kCastBeyondAim;
     RaycastHit hit;
-    if (!Physics::SphereCast(ray.origin, UserInput::tapRadius, ray.direction, hit, Physics::Infinity, look.mask) ||
-        Endangers(look, hit.point))
-        return Reach::Never;
-    if (hit.distance > reach || !(IsPartOf(hit.collider, enemy) || IsBreakableCover(hit.collider)))
-        return Reach::OnScreen;
-    if (!look.hand) return Reach::Clear;
-    const glm::vec3 way = hit.point - look.hand->position();
-    const float length = glm::length(way);
-    RaycastHit first;
-    if (length < 1e-3f || !Physics::Raycast(look.hand->position(), way / length, first, length, look.mask) ||
-        IsPartOf(first.collider, enemy) || IsBreakableCover(first.collider))
-        return Reach::Clear;
-    return Reach::Seen;
+    if (!TapCast(look, ray, hit) || Endangers(look, hit.point)) return Reach::Never;
+    const auto strikes = [&enemy](const Collider* c) { return IsPartOf(c, enemy) || IsBreakableCover(c); };
+    if (hit.distance > glm::distance(ray.origin, aim) + kCastBeyondAim || !strikes(hit.collider)) return Reach::OnScreen;
+    return HandReaches(look, hit.point, strikes) ? Reach::Clear : Reach::Seen;
 }
 
 // A tap at `point` surely strikes the prop `owns` accepts: the cast and the knife's way from the
 // hand both meet it first, and no hostage is near the knife's line.
 template <class Owns> bool StrikesProp(const Aim& look, glm::vec2 point, Owns owns) {
-    const Ray ray = look.camera.ScreenPointToRay(glm::vec3(point, 0.0f));
     RaycastHit hit;
-    if (!Physics::SphereCast(ray.origin, UserInput::tapRadius, ray.direction, hit, Physics::Infinity, look.mask) ||
-        !owns(hit.collider) || Endangers(look, hit.point))
-        return false;
-    if (!look.hand) return true;
-    const glm::vec3 way = hit.point - look.hand->position();
-    const float length = glm::length(way);
-    RaycastHit first;
-    return length < 1e-3f || !Physics::Raycast(look.hand->position(), way / length, first, length, look.mask) ||
-           owns(first.collider);
+    const Ray ray = look.camera.ScreenPointToRay(glm::vec3(point, 0.0f));
+    return TapCast(look, ray, hit) && owns(hit.collider) && !Endangers(look, hit.point) && HandReaches(look, hit.point, owns);
 }
 
 // A prop shot that takes out enemies: how many, and where to tap.
