@@ -42,6 +42,29 @@ struct PhysicsClock {
     }
 };
 
+// The frames a benchmark times, one an iteration: each is the iteration's manual time, and their
+// 99th percentile is reported.
+struct FrameTimes {
+    std::vector<double> seconds;
+    FrameTimes() { seconds.reserve(1 << 16); }
+    // Times `work` and then one engine frame.
+    template <class Work> double Frame(benchmark::State& state, Work work) {
+        const auto start = Clock::now();
+        work();
+        Engine::Frame(kFrame);
+        const double took = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(took);
+        seconds.push_back(took);
+        return took;
+    }
+    double Frame(benchmark::State& state) { return Frame(state, [] {}); }
+    void ReportP99(benchmark::State& state) {
+        if (seconds.empty()) return;
+        std::sort(seconds.begin(), seconds.end());
+        state.counters["p99_ms"] = seconds[std::min(seconds.size() - 1, seconds.size() * 99 / 100)] * 1e3;
+    }
+};
+
 // A headless game frame on the heaviest stage while the autoplay plays it: enemies walk, attack,
 // fall and die, knives fly and stick. Each level ends and reloads the same stage, whose reload
 // frames count too. Reports the 99th percentile and the physics share.
@@ -50,25 +73,16 @@ void MeasureGameFrames(benchmark::State& state, Autoplay::Mode player) {
     Autoplay::mode = player;
     for (int i = 0; i < 600 && !BenchGame::Running(); ++i) Engine::Frame(kFrame);
     PhysicsClock physics;
-    std::vector<double> frames;
-    frames.reserve(1 << 16);
+    FrameTimes frames;
     double physicsTotal = 0, total = 0;
     for (auto _ : state) {
         User::startLevelOverride = kHeaviestLevel;   // every reload plays the same stage
         physics.frameSeconds = 0;
-        const auto start = Clock::now();
-        Engine::Frame(kFrame);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        frames.push_back(seconds);
-        total += seconds;
+        total += frames.Frame(state);
         physicsTotal += physics.frameSeconds;
     }
-    std::sort(frames.begin(), frames.end());
-    if (!frames.empty()) {
-        state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)] * 1e3;
-        state.counters["physics_share"] = total > 0 ? physicsTotal / total : 0;
-    }
+    frames.ReportP99(state);
+    if (!frames.seconds.empty()) state.counters["physics_share"] = total > 0 ? physicsTotal / total : 0;
 }
 void BM_GameFrame(benchmark::State& state) { MeasureGameFrames(state, Autoplay::Mode::Play); }
 BENCHMARK(BM_GameFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(6000);
@@ -95,17 +109,13 @@ void BM_GameFrameBoosters(benchmark::State& state) {
     const char* const kinds[] = {"Boosters/Shells/Freeze Bolt", "Boosters/Shells/Lightning Bolt", "Boosters/Shells/Dynamite"};
     std::vector<std::shared_ptr<Template>> shells;
     for (const char* kind : kinds) shells.push_back(Resources::Load(kind));
-    std::vector<double> frames;
-    frames.reserve(1 << 16);
+    FrameTimes frames;
     int frame = 0, strikes = 0;
     for (auto _ : state) {
         User::startLevelOverride = kCrowdedLevel;
-        const auto start = Clock::now();
-        if (++frame % 10 == 0 && Level::instance) Strike(shells[static_cast<size_t>(strikes) % shells.size()], strikes);
-        Engine::Frame(kFrame);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        frames.push_back(seconds);
+        frames.Frame(state, [&] {
+            if (++frame % 10 == 0 && Level::instance) Strike(shells[static_cast<size_t>(strikes) % shells.size()], strikes);
+        });
         if (Level::instance && Level::instance->allEnemies.empty() && User::instance) {
             User* before = User::instance.get();
             before->Restart();
@@ -113,8 +123,7 @@ void BM_GameFrameBoosters(benchmark::State& state) {
             Crowd(kBoosterCrowd);
         }
     }
-    std::sort(frames.begin(), frames.end());
-    if (!frames.empty()) state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)] * 1e3;
+    frames.ReportP99(state);
 }
 
 // More of the game's enemies beside the stage's own, each a metre and a half to the side of one
@@ -146,24 +155,16 @@ BENCHMARK(BM_GameFrameBoosters)->UseManualTime()->Unit(benchmark::kMicrosecond)-
 void BM_GameFrameBoss(benchmark::State& state) {
     BenchGame game(kBossLevel);
     const auto dronesInTheAir = [] { return Level::instance && !Level::instance->allDrones.empty(); };
-    std::vector<double> frames;
-    frames.reserve(1 << 14);
+    FrameTimes frames;
     double drones = 0;
     for (auto _ : state) {
         User::startLevelOverride = kBossLevel;   // every reload plays the same stage
         for (int i = 0; i < 6000 && !(BenchGame::Running() && dronesInTheAir()); ++i) Engine::Frame(kFrame);
         drones += static_cast<double>(Level::instance ? Level::instance->allDrones.size() : 0);
-        const auto start = Clock::now();
-        Engine::Frame(kFrame);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        frames.push_back(seconds);
+        frames.Frame(state);
     }
-    std::sort(frames.begin(), frames.end());
-    if (!frames.empty()) {
-        state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)] * 1e3;
-        state.counters["drones_in_air"] = drones / static_cast<double>(frames.size());
-    }
+    frames.ReportP99(state);
+    if (!frames.seconds.empty()) state.counters["drones_in_air"] = drones / static_cast<double>(frames.seconds.size());
 }
 BENCHMARK(BM_GameFrameBoss)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
@@ -172,20 +173,14 @@ BENCHMARK(BM_GameFrameBoss)->UseManualTime()->Unit(benchmark::kMicrosecond)->Ite
 void BM_GameFrameTraps(benchmark::State& state) {
     BenchGame game(kTrapLevel);
     for (int i = 0; i < 600 && !BenchGame::Running(); ++i) Engine::Frame(kFrame);
-    std::vector<double> frames;
-    frames.reserve(1 << 14);
+    FrameTimes frames;
     for (auto _ : state) {
         User::startLevelOverride = kTrapLevel;
         for (TrapActivator* button : FindObjectsOfType<TrapActivator>())
             if (!button->isPressed()) button->EnableButton();
-        const auto start = Clock::now();
-        Engine::Frame(kFrame);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        frames.push_back(seconds);
+        frames.Frame(state);
     }
-    std::sort(frames.begin(), frames.end());
-    if (!frames.empty()) state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)] * 1e3;
+    frames.ReportP99(state);
 }
 BENCHMARK(BM_GameFrameTraps)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
